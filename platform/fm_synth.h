@@ -1,0 +1,21 @@
+// fm_synth.h - the sound of the FM synthesiser: register writes stamped with
+// the sample at which they take effect, rendered by the Nuked OPL3 emulator
+// at the chip's own rate. Safe to write from one thread and render from
+// another.
+#pragma once
+
+#include <cstdint>
+
+constexpr int fmSampleRate = 49716;  // 14.31818 MHz / 288, the chip's native rate
+
+struct FmSynth;
+
+FmSynth* fmSynthCreate();
+void fmSynthDestroy(FmSynth* synth);
+// Queues a write for sample position at (a write stamped before the render
+// position takes effect at the next rendered sample).
+void fmSynthWrite(FmSynth* synth, int64_t at, int reg, int value);
+// Renders count mono samples from the current position, applying each
+// queued write at its sample.
+void fmSynthRender(FmSynth* synth, int16_t* out, int count);
+int64_t fmSynthPosition(const FmSynth* synth);  // samples rendered so far

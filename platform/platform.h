@@ -1,0 +1,91 @@
+// platform.h - the services the card and the music engine call: I/O ports
+// (VGA DAC, FM synthesiser), the 640x480 16-colour display with its text
+// grid, the keyboard, the time-of-day clock, raw file reads and the
+// background music queue. card/ and music/ include this header and nothing
+// else of platform/.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+// Ports --------------------------------------------------------------------
+// 3C7h DAC read index, 3C8h DAC write index, 3C9h DAC data (red, green, blue
+// per entry, the index advancing after blue); 388h FM index (write) and
+// status (read), 389h FM data. Only the low eight bits of value are used.
+constexpr int dacReadIndexPort = 0x3C7;
+constexpr int dacWriteIndexPort = 0x3C8;
+constexpr int dacDataPort = 0x3C9;
+constexpr int fmIndexPort = 0x388;
+constexpr int fmDataPort = 0x389;
+
+void portOut(int port, int value);
+int portIn(int port);
+
+// Display ------------------------------------------------------------------
+constexpr int screenWidth = 640;
+constexpr int screenHeight = 480;
+constexpr int textRows = 30;
+constexpr int textColumns = 80;
+
+void setGraphicsMode();  // 640x480, 16 colours, colour k shown with DAC entry k
+void setTextMode();      // 80x25 text; loads the standard text colours
+void clearScreen();      // every pixel colour 0
+// Filled rectangle, corners inclusive, clipped to the screen.
+void fillRect(int x1, int y1, int x2, int y2, int colour);
+// Planar image block (width, height, then per row four planes of
+// ceil(width/8) bytes, plane 0 first, leftmost pixel in bit 7) drawn with its
+// top-left corner at (x, y), replacing pixels; clipped to the screen and to
+// the size bytes given.
+void drawImageBlock(int x, int y, const uint8_t* block, long size);
+void setTextColour(int colour);
+void locateCursor(int row, int column);  // 1-based
+// Writes text at the cursor, one 8x16 cell per character, glyph in the
+// foreground colour and colour 0 behind it; never scrolls.
+void printText(std::string_view text);
+
+// Keyboard -----------------------------------------------------------------
+// Takes one waiting key, if there is one; never waits.
+bool takeKey();
+
+// Clock --------------------------------------------------------------------
+// Seconds since local midnight at start, then advanced steadily: never jumps
+// back, goes on past 86,400.
+float readClock();
+
+// Files (read only, raw bytes) ----------------------------------------------
+// openFile returns a handle, or -1 when the file cannot be opened.
+int openFile(const char* name);
+long fileLength(int handle);
+void seekFile(int handle, long offset);
+// Reads up to count bytes at the current position; returns the bytes read
+// (fewer at the end of the file, 0 for a bad handle).
+long readFile(int handle, uint8_t* dest, long count);
+void closeFile(int handle);
+
+// Memory-image file: type mark FDh, segment, offset, length n (16 bits each,
+// little-endian), then n data bytes, copied to dest.
+enum class ImageLoad { ok, missing, badMark, tooLong, truncated };
+struct ImageLoadResult {
+  ImageLoad status;
+  long length;  // the header's n (what was copied when status is ok)
+};
+ImageLoadResult loadImageFile(const char* name, uint8_t* dest, long capacity);
+
+// Background music queue ---------------------------------------------------
+// Music strings: "mlmbt255p64" (legato, background, tempo 255, pause of a
+// 64th) and "mbt255p=" with the pause value n. A pause of 1/n whole note at
+// tempo t lasts 240 / (t * n) seconds; queued pauses play one after another.
+void playMusic(std::string_view commands, int value = 0);
+// The event raised when the queue has run empty. Held: an event that falls
+// due is kept and delivered on resume (enableMusicEvent). Disabled: dropped.
+// It is delivered only at a clock read or keyboard poll, never while the
+// handler runs.
+void setMusicHandler(void (*handler)());
+void enableMusicEvent();
+void holdMusicEvent();
+void disableMusicEvent();
+
+// Ends the program after a fault of the card's own files: the window is
+// closed, the terminal restored, message printed as one line on stderr,
+// exit status 1.
+[[noreturn]] void platformFail(std::string_view message);

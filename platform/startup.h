@@ -1,0 +1,59 @@
+// startup.h - choosing and starting a backend. Programs call platformStart
+// with their command line; tests start the simulated machine directly.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+struct SimOptions {
+  double start = 1000.0;         // virtual seconds since midnight at start
+  double step = 1.0 / 1024.0;    // virtual time added after each clock read
+  bool coarse = false;           // readings on the PC timer grid (65536/1193182 s)
+  std::vector<double> keyTimes;  // a key waits once t - start >= T (in order)
+  bool defaultKey = true;        // no keyTimes: one key at T = 60
+  bool noFm = false;             // no synthesiser at the FM ports (status FFh)
+  std::string tracePath;         // "" = no trace
+  std::string* traceSink = nullptr;  // tests: trace lines appended here
+  std::vector<std::pair<double, std::string>> screenshots;  // T, PNG path
+  std::string wavPath;           // "" = no audio rendered
+};
+
+struct LiveOptions {
+  int scale = 0;  // 0 = fit the desktop
+  bool fullscreen = false;
+  bool noSound = false;
+  std::string tracePath;
+};
+
+struct PlatformOptions {
+  bool simulated = false;
+  SimOptions sim;
+  LiveOptions live;
+};
+
+// Parses the card's options (--sim, --sim-start S, --sim-step D,
+// --sim-coarse, --key-at T, --no-fm, --trace FILE, --screenshot-at T FILE,
+// --wav FILE, --scale N, --fullscreen, --no-sound, --help). Returns false and
+// sets error (or usage for --help) when the card should not run.
+bool parsePlatformOptions(int argc, char** argv, PlatformOptions& options, std::string& error,
+                          bool& helpShown, bool withSound);
+std::string platformUsage(const char* program, bool withSound);
+
+// Starts the chosen backend. program names the window. withSound: an FM
+// synthesiser is attached to ports 388h/389h (unless there is no audio or
+// --no-sound / --no-fm). Returns false with a message when it cannot start.
+bool platformStart(const char* program, const PlatformOptions& options, bool withSound,
+                   std::string& error);
+// Ends the run: final screenshots, trace and audio files written, window and
+// audio device closed.
+void platformStop();
+
+// Test support: a simulated machine with these options, FM attached when
+// withFm.
+void platformStartSim(const SimOptions& options, bool withFm);
+
+// The FM register file as the chip holds it (every value as last written).
+const unsigned char* fmRegisters();
+// Tests: called for every FM register write that reaches the chip.
+void setFmWriteObserver(void (*observer)(int reg, int value));
