@@ -64,7 +64,7 @@ void closeFile(int handle);
 
 // Memory-image file: type mark FDh, segment, offset, length n (16 bits each,
 // little-endian), then n data bytes, copied to dest.
-enum class ImageLoad { ok, missing, badMark, tooLong, truncated };
+enum class ImageLoad { ok, missing, tooLong, truncated };
 struct ImageLoadResult {
   ImageLoad status;
   long length;  // the header's n (what was copied when status is ok)

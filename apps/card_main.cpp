@@ -1,0 +1,28 @@
+#include "apps/card_main.h"
+
+#include <cstdio>
+#include <string>
+
+#include "platform/startup.h"
+
+int cardMain(const char* program, int argc, char** argv, const SoundSteps* sound) {
+  PlatformOptions options;
+  std::string error;
+  bool help = false;
+  if (!parsePlatformOptions(argc, argv, options, error, help, sound != nullptr)) {
+    if (help) {
+      std::fputs(platformUsage(program, sound != nullptr).c_str(), stdout);
+      return 0;
+    }
+    std::fprintf(stderr, "%s: %s (try --help)\n", program, error.c_str());
+    return 2;
+  }
+  if (!platformStart(program, options, sound != nullptr, error)) {
+    platformStop();
+    std::fprintf(stderr, "%s: %s\n", program, error.c_str());
+    return 1;
+  }
+  runCard(sound);
+  platformStop();
+  return 0;
+}

@@ -1,0 +1,8 @@
+// card_main.h - the start and end shared by the card programs.
+#pragma once
+
+#include "card/card.h"
+
+// Parses the command line, starts the platform, runs the card, stops the
+// platform; returns the exit status.
+int cardMain(const char* program, int argc, char** argv, const SoundSteps* sound);

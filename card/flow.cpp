@@ -1,0 +1,38 @@
+// flow.cpp - the card's program flow: start-up, a main loop that never waits,
+// shutdown.
+#include "card/card.h"
+#include "platform/platform.h"
+
+namespace {
+
+bool soundEnabled = false;
+
+// One pass of the main loop: one clock reading serves every interval test.
+bool mainLoopPass() {
+  const float clockNow = readClock();
+  stepWater(clockNow);
+  stepGreeting(clockNow);
+  return takeKey();
+}
+
+}  // namespace
+
+void runCard(const SoundSteps* sound) {
+  fillGreetingLines();
+  if (sound) {
+    soundEnabled = true;
+    if (soundEnabled && sound->initSound() < 0) soundEnabled = false;
+  }
+  loadPalette();
+  drawPicture();
+  if (sound && soundEnabled) sound->loadModule("adlib.s3m");
+  fadeIn();
+  captureWaterColours();
+  startGreeting();
+  while (!mainLoopPass()) {
+  }
+  fadeOut();
+  clearScreen();
+  if (sound && soundEnabled) sound->stopMusic();
+  setTextMode();
+}

@@ -1,0 +1,193 @@
+#include "platform/machine.h"
+
+#include <cstdarg>
+#include <cstdlib>
+#include <new>
+
+#include "platform/platform.h"
+#include "platform/startup.h"
+
+Machine machine;
+
+void machineReset(const Backend* backend, bool fmPresent) {
+  machine.~Machine();
+  new (&machine) Machine();
+  machine.backend = backend;
+  machine.fmPresent = fmPresent;
+  opl2Reset(machine.fm);
+  dacLoadTextColours(machine.dac);
+}
+
+void traceLine(const char* format, ...) {
+  if (!machine.trace && !machine.traceSink) return;
+  char text[512];
+  const int head = std::snprintf(text, sizeof text, "%.6f ", machine.backend->traceTime());
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text + head, sizeof text - static_cast<size_t>(head), format, args);
+  va_end(args);
+  if (machine.trace) std::fprintf(machine.trace, "%s\n", text);
+  if (machine.traceSink) machine.traceSink->append(text).append("\n");
+}
+
+void traceClose() {
+  if (machine.trace) std::fclose(machine.trace);
+  machine.trace = nullptr;
+}
+
+// Ports ---------------------------------------------------------------------
+
+static void emitFmSound(void*, int reg, int value) {
+  const double at = machine.inHandler ? machine.handlerMusicTime : machine.backend->musicNow();
+  if (machine.backend->fmSound) machine.backend->fmSound(at, reg, value);
+}
+
+void portOut(int port, int value) {
+  machine.backend->beforeOperation();
+  value &= 0xFF;
+  traceLine("out %03x %02x", port & 0xFFF, value);
+  if (port >= 0x3C7 && port <= 0x3C9) {
+    if (dacPortOut(machine.dac, port, value)) machine.backend->displayChanged();
+  } else if (port == 0x388 && machine.fmPresent) {
+    opl2WriteIndex(machine.fm, value);
+  } else if (port == 0x389 && machine.fmPresent) {
+    if (machine.fmObserver) machine.fmObserver(machine.fm.index, value);
+    opl2WriteData(machine.fm, value, machine.backend->chipTime(), emitFmSound, nullptr);
+  }
+}
+
+int portIn(int port) {
+  machine.backend->beforeOperation();
+  int value = 0xFF;  // an unanswered port reads all ones
+  if (port >= 0x3C7 && port <= 0x3C9)
+    value = dacPortIn(machine.dac, port);
+  else if (port == 0x388 && machine.fmPresent)
+    value = opl2ReadStatus(machine.fm, machine.backend->chipTime());
+  traceLine("in %03x %02x", port & 0xFFF, value);
+  return value;
+}
+
+// Display -------------------------------------------------------------------
+
+void setGraphicsMode() {
+  machine.backend->beforeOperation();
+  traceLine("mode graphics");
+  machine.graphicsMode = true;
+  screenClear(machine.screen);
+  // Colour k is shown with entry k: the mode set leaves the DAC as it is.
+  machine.screen.cursorRow = machine.screen.cursorColumn = 1;
+  machine.backend->displayChanged();
+}
+
+void setTextMode() {
+  machine.backend->beforeOperation();
+  traceLine("mode text");
+  machine.graphicsMode = false;
+  screenClear(machine.screen);
+  dacLoadTextColours(machine.dac);
+  machine.backend->displayChanged();
+}
+
+void clearScreen() {
+  machine.backend->beforeOperation();
+  traceLine("cls");
+  screenClear(machine.screen);
+  machine.screen.cursorRow = machine.screen.cursorColumn = 1;
+  machine.backend->displayChanged();
+}
+
+void fillRect(int x1, int y1, int x2, int y2, int colour) {
+  machine.backend->beforeOperation();
+  traceLine("fill %d %d %d %d %d", x1, y1, x2, y2, colour);
+  screenFill(machine.screen, x1, y1, x2, y2, colour);
+  machine.backend->displayChanged();
+}
+
+void drawImageBlock(int x, int y, const uint8_t* block, long size) {
+  machine.backend->beforeOperation();
+  const int width = size >= 4 ? block[0] | (block[1] << 8) : 0;
+  const int height = size >= 4 ? block[2] | (block[3] << 8) : 0;
+  traceLine("image %d %d %d %d", x, y, width, height);
+  screenDrawBlock(machine.screen, x, y, block, size);
+  machine.backend->displayChanged();
+}
+
+void setTextColour(int colour) {
+  machine.backend->beforeOperation();
+  traceLine("colour %d", colour);
+  machine.screen.textColour = colour;
+}
+
+void locateCursor(int row, int column) {
+  machine.backend->beforeOperation();
+  traceLine("locate %d %d", row, column);
+  machine.screen.cursorRow = row;
+  machine.screen.cursorColumn = column;
+}
+
+void printText(std::string_view text) {
+  machine.backend->beforeOperation();
+  traceLine("print \"%.*s\"", static_cast<int>(text.size()), text.data());
+  screenPrint(machine.screen, text);
+  machine.backend->displayChanged();
+}
+
+// Music queue and its event ---------------------------------------------------
+
+// Delivers the music event if one has fallen due and may be delivered now.
+static void deliverMusicEvent() {
+  MusicQueue& q = machine.queue;
+  if (machine.inHandler) return;
+  if (q.pending && machine.backend->musicDue(q.end)) {
+    q.pending = false;
+    if (q.state == MusicEventState::held) q.remembered = true;
+    if (q.state != MusicEventState::enabled) return;
+    q.remembered = true;
+  }
+  if (!q.remembered || q.state != MusicEventState::enabled || !machine.musicHandler) return;
+  q.remembered = false;
+  traceLine("event");
+  machine.inHandler = true;
+  machine.handlerMusicTime = q.end;
+  machine.musicHandler();
+  machine.inHandler = false;
+}
+
+void playMusic(std::string_view commands, int value) {
+  // Pauses queued by the handler follow the one that just ran out, so the
+  // timeline carries no delay of the delivery.
+  const double start = machine.inHandler ? machine.handlerMusicTime : machine.backend->musicNow();
+  musicQueuePlay(machine.queue, commands, value, start);
+}
+
+void setMusicHandler(void (*handler)()) { machine.musicHandler = handler; }
+void enableMusicEvent() { machine.queue.state = MusicEventState::enabled; }
+void holdMusicEvent() { machine.queue.state = MusicEventState::held; }
+void disableMusicEvent() {
+  machine.queue.state = MusicEventState::disabled;
+  machine.queue.remembered = false;
+}
+
+// Keyboard and clock -----------------------------------------------------------
+
+bool takeKey() {
+  machine.backend->beforeOperation();
+  deliverMusicEvent();
+  if (!machine.backend->keyWaiting()) return false;
+  machine.backend->consumeKey();
+  traceLine("key");
+  return true;
+}
+
+float readClock() {
+  machine.backend->beforeOperation();
+  deliverMusicEvent();
+  return machine.backend->clockReading();
+}
+
+[[noreturn]] void platformFail(std::string_view message) {
+  std::string line(message);
+  platformStop();
+  std::fprintf(stderr, "%s: %s\n", machine.program, line.c_str());
+  std::exit(1);
+}

@@ -1,0 +1,109 @@
+#include "platform/sim_backend.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "platform/fm_synth.h"
+#include "platform/png_writer.h"
+#include "platform/wav_writer.h"
+
+namespace {
+
+constexpr double pcTimerStep = 65536.0 / 1193182.0;  // one system timer tick, s
+
+struct Sim {
+  SimOptions options;
+  double t = 0;  // virtual time, seconds since midnight
+  size_t nextKey = 0;
+  std::vector<bool> shotTaken;
+  FmSynth* synth = nullptr;
+  WavWriter wav;
+};
+
+Sim sim;
+
+double elapsed() { return sim.t - sim.options.start; }
+double traceTime() { return sim.t; }
+
+float clockReading() {
+  const double reading =
+      sim.options.coarse ? std::floor(sim.t / pcTimerStep) * pcTimerStep : sim.t;
+  sim.t += sim.options.step;
+  return static_cast<float>(reading);
+}
+
+bool keyWaiting() {
+  return sim.nextKey < sim.options.keyTimes.size() &&
+         elapsed() >= sim.options.keyTimes[sim.nextKey];
+}
+
+void consumeKey() { ++sim.nextKey; }
+
+void takeScreenshots(bool all) {
+  for (size_t i = 0; i < sim.options.screenshots.size(); ++i) {
+    const auto& [at, path] = sim.options.screenshots[i];
+    if (sim.shotTaken[i] || (!all && elapsed() < at)) continue;
+    sim.shotTaken[i] = true;
+    if (!writeScreenPng(path.c_str(), machine.screen, machine.dac))
+      std::fprintf(stderr, "%s: cannot write screenshot %s\n", machine.program, path.c_str());
+  }
+}
+
+void beforeOperation() { takeScreenshots(false); }
+void displayChanged() {}
+double musicNow() { return elapsed(); }
+bool musicDue(double at) { return elapsed() >= at; }
+
+// Renders the audio up to sample position end.
+void renderUpTo(int64_t end) {
+  int16_t buffer[4096];
+  while (fmSynthPosition(sim.synth) < end) {
+    const auto count = static_cast<int>(std::min<int64_t>(4096, end - fmSynthPosition(sim.synth)));
+    fmSynthRender(sim.synth, buffer, count);
+    wavWrite(sim.wav, buffer, count);
+  }
+}
+
+int64_t sampleAt(double seconds) { return std::llround(seconds * fmSampleRate); }
+
+void fmSound(double at, int reg, int value) {
+  if (!sim.synth) return;
+  renderUpTo(sampleAt(at));
+  fmSynthWrite(sim.synth, sampleAt(at), reg, value);
+}
+
+void stop() {
+  takeScreenshots(true);
+  if (sim.synth) {
+    renderUpTo(sampleAt(elapsed()));
+    if (!wavClose(sim.wav))
+      std::fprintf(stderr, "%s: cannot write %s\n", machine.program, sim.options.wavPath.c_str());
+    fmSynthDestroy(sim.synth);
+    sim.synth = nullptr;
+  }
+}
+
+const Backend backend = {traceTime,      elapsed,        clockReading, keyWaiting,
+                         consumeKey,     beforeOperation, displayChanged, musicNow,
+                         musicDue,       fmSound,        stop};
+
+}  // namespace
+
+const Backend* simBackend(const SimOptions& options, bool withFm) {
+  if (sim.synth) fmSynthDestroy(sim.synth);
+  sim = Sim{};
+  sim.options = options;
+  if (sim.options.keyTimes.empty() && sim.options.defaultKey) sim.options.keyTimes.push_back(60.0);
+  std::stable_sort(sim.options.keyTimes.begin(), sim.options.keyTimes.end());
+  sim.t = options.start;
+  sim.shotTaken.assign(options.screenshots.size(), false);
+  if (withFm && !options.noFm && !options.wavPath.empty()) {
+    if (wavOpen(sim.wav, options.wavPath.c_str(), fmSampleRate, 1))
+      sim.synth = fmSynthCreate();
+    else
+      std::fprintf(stderr, "%s: cannot write %s\n", machine.program, options.wavPath.c_str());
+  }
+  return &backend;
+}

@@ -1,0 +1,9 @@
+// sim_backend.h - the simulated machine: virtual time that moves only on
+// clock reads, keys at given moments, screenshots, audio rendered in virtual
+// time. Deterministic: the same options give the same trace every run.
+#pragma once
+
+#include "platform/machine.h"
+#include "platform/startup.h"
+
+const Backend* simBackend(const SimOptions& options, bool withFm);

@@ -1,0 +1,59 @@
+#include "platform/startup.h"
+
+#include <cstdio>
+
+#include "platform/files.h"
+#include "platform/live_backend.h"
+#include "platform/machine.h"
+#include "platform/sim_backend.h"
+
+namespace {
+bool started = false;
+}
+
+static bool openTrace(const std::string& path, std::string& error) {
+  if (path.empty()) return true;
+  machine.trace = std::fopen(path.c_str(), "w");
+  if (!machine.trace) error = "cannot write trace " + path;
+  return machine.trace != nullptr;
+}
+
+bool platformStart(const char* program, const PlatformOptions& options, bool withSound,
+                   std::string& error) {
+  chooseDataFolder("image.pal");
+  if (options.simulated) {
+    const Backend* backend = simBackend(options.sim, withSound);
+    machineReset(backend, withSound && !options.sim.noFm);
+  } else {
+    bool fmPresent = false;
+    const Backend* backend = liveBackend(program, options.live, withSound, fmPresent, error);
+    if (!backend) return false;
+    machineReset(backend, fmPresent);
+  }
+  machine.program = program;
+  started = true;
+  return openTrace(options.simulated ? options.sim.tracePath : options.live.tracePath, error);
+}
+
+void platformStartSim(const SimOptions& options, bool withFm) {
+  if (started) platformStop();
+  const Backend* backend = simBackend(options, withFm);
+  machineReset(backend, withFm && !options.noFm);
+  machine.program = "larktests";
+  machine.traceSink = options.traceSink;
+  started = true;
+  std::string error;
+  openTrace(options.tracePath, error);
+}
+
+void platformStop() {
+  if (!started) return;
+  started = false;
+  closeAllFiles();
+  machine.backend->stop();
+  traceClose();
+  machine.traceSink = nullptr;
+}
+
+const unsigned char* fmRegisters() { return machine.fm.registers; }
+void setFmWriteObserver(void (*observer)(int reg, int value)) { machine.fmObserver = observer; }
