@@ -10,7 +10,7 @@ extern int16_t basePalette[16][3];
 
 // The sound steps of the card with music; larkmute runs without them.
 struct SoundSteps {
-  int (*initSound)();                       // -1: no synthesiser answers
+  int (*initSound)();                        // -1: no synthesiser answers
   void (*loadModule)(const char* fileName);  // the song, once the picture is drawn
   void (*stopMusic)();
 };

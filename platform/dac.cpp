@@ -36,10 +36,10 @@ int dacPortIn(Dac& dac, int port) {
 void dacLoadTextColours(Dac& dac) {
   // The sixteen text colours: black, blue, green, cyan, red, magenta, brown,
   // light grey, then the bright eight.
-  static const uint8_t colours[16][3] = {
-      {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},  {42, 0, 0},   {42, 0, 42},
-      {42, 21, 0},  {42, 42, 42}, {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
-      {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
+  static const uint8_t colours[16][3] = {{0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},
+                                         {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},
+                                         {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
+                                         {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
   for (int k = 0; k < 16; ++k)
     for (int c = 0; c < 3; ++c) dac.entries[k][c] = colours[k][c];
 }

@@ -24,4 +24,6 @@ int dacPortIn(Dac& dac, int port);
 // The standard text-mode colours a mode set loads into entries 0-15.
 void dacLoadTextColours(Dac& dac);
 // An 8-bit screen level of a 6-bit DAC value: (v << 2) | (v >> 4).
-inline uint8_t dacLevel(uint8_t v) { return static_cast<uint8_t>((v << 2) | (v >> 4)); }
+inline uint8_t dacLevel(uint8_t v) {
+  return static_cast<uint8_t>((v << 2) | (v >> 4));
+}

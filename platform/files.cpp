@@ -14,7 +14,9 @@ constexpr int maxFiles = 8;
 std::FILE* openFiles[maxFiles] = {};
 std::string folder;
 
-bool exists(const std::string& path) { return access(path.c_str(), R_OK) == 0; }
+bool exists(const std::string& path) {
+  return access(path.c_str(), R_OK) == 0;
+}
 
 // The installed data folder: <prefix>/share/larkcard beside <prefix>/bin.
 std::string installedFolder() {
@@ -40,7 +42,9 @@ void chooseDataFolder(const char* probe) {
   if (exists(installed + "/" + probe)) folder = installed;
 }
 
-std::string dataFolder() { return folder; }
+std::string dataFolder() {
+  return folder;
+}
 
 void closeAllFiles() {
   for (int h = 0; h < maxFiles; ++h) closeFile(h);

@@ -52,7 +52,9 @@ double elapsed() {
   return std::chrono::duration<double>(SteadyClock::now() - live.start).count();
 }
 
-double traceTime() { return live.midnightOffset + elapsed(); }
+double traceTime() {
+  return live.midnightOffset + elapsed();
+}
 
 double secondsSinceMidnight() {
   const std::time_t now = std::time(nullptr);
@@ -64,10 +66,18 @@ double secondsSinceMidnight() {
 // A lone Shift, Ctrl, Alt or lock key never reaches a PC's keyboard buffer.
 bool isModifierOnly(SDL_Scancode code) {
   switch (code) {
-    case SDL_SCANCODE_LSHIFT: case SDL_SCANCODE_RSHIFT: case SDL_SCANCODE_LCTRL:
-    case SDL_SCANCODE_RCTRL: case SDL_SCANCODE_LALT: case SDL_SCANCODE_RALT:
-    case SDL_SCANCODE_LGUI: case SDL_SCANCODE_RGUI: case SDL_SCANCODE_CAPSLOCK:
-    case SDL_SCANCODE_NUMLOCKCLEAR: case SDL_SCANCODE_SCROLLLOCK: case SDL_SCANCODE_MODE:
+    case SDL_SCANCODE_LSHIFT:
+    case SDL_SCANCODE_RSHIFT:
+    case SDL_SCANCODE_LCTRL:
+    case SDL_SCANCODE_RCTRL:
+    case SDL_SCANCODE_LALT:
+    case SDL_SCANCODE_RALT:
+    case SDL_SCANCODE_LGUI:
+    case SDL_SCANCODE_RGUI:
+    case SDL_SCANCODE_CAPSLOCK:
+    case SDL_SCANCODE_NUMLOCKCLEAR:
+    case SDL_SCANCODE_SCROLLLOCK:
+    case SDL_SCANCODE_MODE:
       return true;
     default:
       return false;
@@ -119,7 +129,9 @@ void beforeOperation() {
   }
 }
 
-void displayChanged() { live.dirty = true; }
+void displayChanged() {
+  live.dirty = true;
+}
 
 float clockReading() {
   const auto due = live.lastReading + minimumReadingGap;
@@ -128,8 +140,12 @@ float clockReading() {
   return static_cast<float>(traceTime());
 }
 
-bool keyWaiting() { return live.keysWaiting > 0; }
-void consumeKey() { --live.keysWaiting; }
+bool keyWaiting() {
+  return live.keysWaiting > 0;
+}
+void consumeKey() {
+  --live.keysWaiting;
+}
 
 // The music timeline is the audio device's: samples handed to it.
 double musicNow() {
@@ -173,8 +189,8 @@ bool openAudio(const char* program) {
   want.samples = 1024;
   want.callback = audioCallback;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 ||
-      !(live.audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have,
-                                         SDL_AUDIO_ALLOW_FREQUENCY_CHANGE))) {
+      !(live.audio =
+            SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE))) {
     std::fprintf(stderr, "%s: no sound: cannot open an audio device (%s)\n", program,
                  SDL_GetError());
     return false;
@@ -199,8 +215,8 @@ int fittingScale() {
 bool openWindow(const char* program, std::string& error) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return error = SDL_GetError(), false;
   const int scale = live.options.scale > 0 ? live.options.scale : fittingScale();
-  const Uint32 flags = SDL_WINDOW_RESIZABLE |
-                       (live.options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  const Uint32 flags =
+      SDL_WINDOW_RESIZABLE | (live.options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   live.window = SDL_CreateWindow(program, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                  640 * scale, 480 * scale, flags);
   if (!live.window) return error = SDL_GetError(), false;
@@ -233,9 +249,9 @@ void stop() {
   live.window = nullptr;
 }
 
-const Backend backend = {traceTime,   elapsed,         clockReading,   keyWaiting,
-                         consumeKey,  beforeOperation, displayChanged, musicNow,
-                         musicDue,    fmSound,         stop};
+const Backend backend = {
+    traceTime,      elapsed,  clockReading, keyWaiting, consumeKey, beforeOperation,
+    displayChanged, musicNow, musicDue,     fmSound,    stop};
 
 }  // namespace
 

@@ -160,9 +160,15 @@ void playMusic(std::string_view commands, int value) {
   musicQueuePlay(machine.queue, commands, value, start);
 }
 
-void setMusicHandler(void (*handler)()) { machine.musicHandler = handler; }
-void enableMusicEvent() { machine.queue.state = MusicEventState::enabled; }
-void holdMusicEvent() { machine.queue.state = MusicEventState::held; }
+void setMusicHandler(void (*handler)()) {
+  machine.musicHandler = handler;
+}
+void enableMusicEvent() {
+  machine.queue.state = MusicEventState::enabled;
+}
+void holdMusicEvent() {
+  machine.queue.state = MusicEventState::held;
+}
 void disableMusicEvent() {
   machine.queue.state = MusicEventState::disabled;
   machine.queue.remembered = false;

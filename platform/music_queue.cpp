@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cctype>
 
-double musicPauseSeconds(int tempo, int n) { return 240.0 / (tempo * static_cast<double>(n)); }
+double musicPauseSeconds(int tempo, int n) {
+  return 240.0 / (tempo * static_cast<double>(n));
+}
 
 // Reads a decimal number at pos, or the caller's value for "=".
 static int readNumber(std::string_view text, size_t& pos, int value, int fallback) {
@@ -13,7 +15,8 @@ static int readNumber(std::string_view text, size_t& pos, int value, int fallbac
   }
   if (pos >= text.size() || !std::isdigit(static_cast<unsigned char>(text[pos]))) return fallback;
   int number = 0;
-  while (pos < text.size() && std::isdigit(static_cast<unsigned char>(text[pos])) && number < 100000)
+  while (pos < text.size() && std::isdigit(static_cast<unsigned char>(text[pos])) &&
+         number < 100000)
     number = number * 10 + (text[pos++] - '0');
   return number;
 }
@@ -45,7 +48,8 @@ void musicQueuePlay(MusicQueue& queue, std::string_view commands, int value, dou
       at += timedLength(queue, commands, pos, readNumber(commands, pos, value, queue.noteLength));
       queue.pending = true;
     } else if (c >= 'A' && c <= 'G') {
-      if (pos < commands.size() && (commands[pos] == '#' || commands[pos] == '+' || commands[pos] == '-'))
+      if (pos < commands.size() &&
+          (commands[pos] == '#' || commands[pos] == '+' || commands[pos] == '-'))
         ++pos;
       at += timedLength(queue, commands, pos, readNumber(commands, pos, value, queue.noteLength));
       queue.pending = true;

@@ -5,7 +5,9 @@
 
 #include "platform/font8x16.h"
 
-void screenClear(Screen& screen) { std::memset(screen.pixels, 0, sizeof screen.pixels); }
+void screenClear(Screen& screen) {
+  std::memset(screen.pixels, 0, sizeof screen.pixels);
+}
 
 void screenFill(Screen& screen, int x1, int y1, int x2, int y2, int colour) {
   const int left = std::max(std::min(x1, x2), 0);

@@ -24,12 +24,15 @@ struct Sim {
 
 Sim sim;
 
-double elapsed() { return sim.t - sim.options.start; }
-double traceTime() { return sim.t; }
+double elapsed() {
+  return sim.t - sim.options.start;
+}
+double traceTime() {
+  return sim.t;
+}
 
 float clockReading() {
-  const double reading =
-      sim.options.coarse ? std::floor(sim.t / pcTimerStep) * pcTimerStep : sim.t;
+  const double reading = sim.options.coarse ? std::floor(sim.t / pcTimerStep) * pcTimerStep : sim.t;
   sim.t += sim.options.step;
   return static_cast<float>(reading);
 }
@@ -39,7 +42,9 @@ bool keyWaiting() {
          elapsed() >= sim.options.keyTimes[sim.nextKey];
 }
 
-void consumeKey() { ++sim.nextKey; }
+void consumeKey() {
+  ++sim.nextKey;
+}
 
 void takeScreenshots(bool all) {
   for (size_t i = 0; i < sim.options.screenshots.size(); ++i) {
@@ -51,10 +56,16 @@ void takeScreenshots(bool all) {
   }
 }
 
-void beforeOperation() { takeScreenshots(false); }
+void beforeOperation() {
+  takeScreenshots(false);
+}
 void displayChanged() {}
-double musicNow() { return elapsed(); }
-bool musicDue(double at) { return elapsed() >= at; }
+double musicNow() {
+  return elapsed();
+}
+bool musicDue(double at) {
+  return elapsed() >= at;
+}
 
 // Renders the audio up to sample position end.
 void renderUpTo(int64_t end) {
@@ -66,7 +77,9 @@ void renderUpTo(int64_t end) {
   }
 }
 
-int64_t sampleAt(double seconds) { return std::llround(seconds * fmSampleRate); }
+int64_t sampleAt(double seconds) {
+  return std::llround(seconds * fmSampleRate);
+}
 
 void fmSound(double at, int reg, int value) {
   if (!sim.synth) return;
@@ -85,9 +98,9 @@ void stop() {
   }
 }
 
-const Backend backend = {traceTime,      elapsed,        clockReading, keyWaiting,
-                         consumeKey,     beforeOperation, displayChanged, musicNow,
-                         musicDue,       fmSound,        stop};
+const Backend backend = {
+    traceTime,      elapsed,  clockReading, keyWaiting, consumeKey, beforeOperation,
+    displayChanged, musicNow, musicDue,     fmSound,    stop};
 
 }  // namespace
 

@@ -55,5 +55,9 @@ void platformStop() {
   machine.traceSink = nullptr;
 }
 
-const unsigned char* fmRegisters() { return machine.fm.registers; }
-void setFmWriteObserver(void (*observer)(int reg, int value)) { machine.fmObserver = observer; }
+const unsigned char* fmRegisters() {
+  return machine.fm.registers;
+}
+void setFmWriteObserver(void (*observer)(int reg, int value)) {
+  machine.fmObserver = observer;
+}
