@@ -18,7 +18,7 @@ constexpr int flag2Bit = 0x20;       // status bit 5
 
 // A reading this close to an overflow (as a fraction of a count) sees it, so
 // that seconds rounded in a double still land on the count they meant.
-constexpr double boundarySlack = 1e-6;
+constexpr double boundarySlack = 1e-5;
 
 // overflowsBy - how many overflows the running timer has had by time t.
 double overflowsBy(const Opl2Timer& timer, double t) {
