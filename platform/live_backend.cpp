@@ -98,6 +98,13 @@ void addKey() {
 void handleEvent(const SDL_Event& event) {
   if (event.type == SDL_QUIT) addKey();  // the close button, or SIGINT / SIGTERM
   if (event.type == SDL_KEYDOWN && !isModifierOnly(event.key.keysym.scancode)) addKey();
+  if (event.type == SDL_AUDIODEVICEREMOVED && !event.adevice.iscapture &&
+      event.adevice.which == live.audio && live.audio) {
+    // The music timeline stops with the device: the card goes on silently.
+    std::fprintf(stderr, "%s: no sound: the audio device was removed\n", machine.program);
+    SDL_CloseAudioDevice(live.audio);
+    live.audio = 0;
+  }
   if (event.type == SDL_WINDOWEVENT) {  // shown, exposed, resized: everything again
     live.view.everything = true;
     live.clearBorders = true;
