@@ -1,19 +1,20 @@
 // effects.h - the effect commands a row cell may carry.
 //
-//   letter number  name                       acts at        effect (hi, lo: parameter nibbles)
-//   A      1       set speed                  row decode     speed = info (A00 ignored)
-//   B      2       position jump              row end        order info, row 0
-//   C      3       pattern break              row end        next order, row hi x 10 + lo
-//   D      4       volume slide               every tick     Dx0 up x, D0y down y, DxF fine up,
-//                                                            DFy fine down, DFF volume 64
-//   E      5       portamento down            every tick     period + 4 x info
-//   F      6       portamento up              every tick     period - 4 x info
-//   H      8       vibrato                    every tick     rate hi, depth lo (period units / 8)
-//   K      11      vibrato and volume slide   every tick     D with info, H with its memory
-//   S      19      special, by hi             channel step   SB0 loop start, SBx loop x times,
-//                                                            SCx cut at tick x, SDx delay to
-//                                                            tick x, SEx repeat the row x times
-//   T      20      set tempo                  row decode     tempo = info
+//   cmd  no  name                      acts at       effect (hi, lo: the parameter's nibbles)
+//   A     1  set speed                 row decode    speed = info (A00 ignored)
+//   B     2  position jump             row end       order info, row 0
+//   C     3  pattern break             row end       next order, row hi x 10 + lo
+//   D     4  volume slide              every tick    Dx0 up x, D0y down y, DxF fine up x,
+//                                                    DFy fine down y, DFF volume 64
+//   E     5  portamento down           every tick    period + 4 x info
+//   F     6  portamento up             every tick    period - 4 x info
+//   H     8  vibrato                   every tick    period + lo x sine / 32 (sine peak 255),
+//                                                    phase + hi per tick, 64 steps a cycle
+//   K    11  vibrato and volume slide  every tick    D with info, H with its memory
+//   S    19  special, by hi            channel step  SB0 loop start, SBx loop x more times,
+//                                                    SCx cut at tick x, SDx strike at tick x,
+//                                                    SEx play the row x more times
+//   T    20  set tempo                 row decode    tempo = info
 //
 // Every other command, S sub-command and the fine forms of E and F (parameters
 // from E0h up) are stored and do nothing. D and K share volumeSlideMemory, E

@@ -16,7 +16,7 @@ constexpr int ticksPerEvent = 2;
 bool musicTick() {
   SongTables& song = songTables;
   if (song.periodTable[0] == 0 || song.songFileName.empty()) return false;
-  int pauseLength = nextPauseLength();
+  const int pauseLength = nextPauseLength();
   // Queued before the ticks: a tempo change shows in the next event's pause.
   playMusic("mbt255p=", pauseLength);
   if (musicTickObserver) musicTickObserver(pauseLength);

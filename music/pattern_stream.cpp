@@ -2,14 +2,12 @@
 
 #include <algorithm>
 
+#include "music/effects.h"
 #include "music/module_file.h"
 #include "music/song_tables.h"
 #include "platform/platform.h"
 
 namespace {
-
-constexpr int commandSetSpeed = 1;   // A
-constexpr int commandSetTempo = 20;  // T
 
 // Bytes of an entry with what-byte b, the what-byte included.
 int entrySize(int b) {
@@ -117,8 +115,8 @@ void decodeRow(std::span<const uint8_t> bytes, int& readPos) {
     ch.command = p[0];
     ch.info = p[1];
     // Decision: A00 would stop the song at this row; it keeps the speed.
-    if (ch.command == commandSetSpeed && ch.info != 0) songTables.speed = ch.info;
-    if (ch.command == commandSetTempo) songTables.tempo = ch.info;
+    if (ch.command == command::setSpeed && ch.info != 0) songTables.speed = ch.info;
+    if (ch.command == command::setTempo) songTables.tempo = ch.info;
   }
   readPos = end;
 }

@@ -2,6 +2,7 @@
 // music event held around the load, and inputs that are not well formed.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "music/fm_access.h"
@@ -281,6 +282,40 @@ TEST_F(ModuleLoader, WildFieldsNeverLeaveTheFileOrTheTables) {
     loadModule(writeBytes("wild.s3m", bytes).c_str());
     ticks(200);
     EXPECT_FALSE(songTables.songFileName.empty()) << offset << " " << word;
+  }
+}
+
+// Fixed-seed corruptions of a module that uses every command the engine
+// acts on: whatever the bytes say, loading and playing stays inside the file,
+// the held pattern and the tables (the sanitizer build checks the reads).
+TEST_F(ModuleLoader, CorruptedModulesPlayWithoutLeavingTheirBounds) {
+  S3mModule module = oneOrderModule({{0, 0, s3mNote(4, 0), 1, 30, s3mCommand('D'), 0x04},
+                                     {1, 1, s3mNote(2, 5), 2, -1, s3mCommand('E'), 0x20},
+                                     {2, 2, s3mNote(6, 1), 1, -1, s3mCommand('K'), 0x00},
+                                     {3, 3, -1, 0, -1, s3mCommand('S'), 0xB2},
+                                     {4, 4, -1, 0, -1, s3mCommand('S'), 0xE1},
+                                     {5, 5, -1, 0, -1, s3mCommand('B'), 0x01}},
+                                    2);
+  module.orders = {0, 254, 1, 255};
+  module.patterns.push_back(packPattern({{0, 8, s3mNote(7, 11), 2, 64, s3mCommand('H'), 0x8F},
+                                         {9, 6, -1, 0, -1, s3mCommand('C'), 0x99}}));
+  const std::vector<uint8_t> original = buildS3m(module);
+  std::mt19937 random(20240101);
+  for (int round = 0; round < 400; ++round) {
+    std::vector<uint8_t> bytes = original;
+    const int changes = 1 + static_cast<int>(random() % 12);
+    for (int k = 0; k < changes; ++k)
+      bytes[random() % bytes.size()] = static_cast<uint8_t>(random());
+    if (round % 4 == 3) bytes.resize(random() % bytes.size());
+    songTables = SongTables{};
+    fillPeriodTable();
+    loadModule(writeBytes("corrupt.s3m", bytes).c_str());
+    ticks(400);
+    EXPECT_LE(songTables.patternLength, 32767);
+    EXPECT_LE(songTables.orderCount, 256);
+    EXPECT_LE(songTables.instrumentCount, 100);
+    EXPECT_TRUE(songTables.orderCount == 0 || songTables.currentOrder < songTables.orderCount);
+    if (HasFailure()) break;
   }
 }
 
