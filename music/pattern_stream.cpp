@@ -30,6 +30,7 @@ void readPattern(int pattern) {
   if (file.handle < 0) return;
   file.length = fileLength(file.handle);
   const int16_t pointer = readModuleWord(file, song.patternPointerBase + 2L * pattern);
+  // Quirk: a parapointer of 0 is read like any other, from the file's start.
   const long base = parapointerOffset(pointer);
   // Decision: L is taken unsigned and clamped to the 32,767 bytes held.
   // Trackers count the length field itself in L, so the last pattern of a
