@@ -28,7 +28,7 @@ void onMusicEvent() {
   musicTick();
 }
 
-int16_t initSound() {
+int16_t initSound(const char* effectsFile) {
   if (!detectFm()) return -1;
   fillPeriodTable();
   silenceFm();
@@ -39,7 +39,7 @@ int16_t initSound() {
   // places the platform delivers the event, so no tick can find the song
   // table empty and stop the clock chain.
   playMusic("mlmbt255p64");
-  loadModule("effects.s3m");
+  loadModule(effectsFile);
   silenceFm();
   copyEffectInstruments();
   return 1;

@@ -13,8 +13,9 @@
 // initSound - -1 when no FM synthesiser answers (nothing else is done);
 // otherwise 1, with the period table filled, the synthesiser cleared,
 // onMusicEvent registered, the first pause queued, "effects.s3m" loaded and
-// its instruments copied to numbers 71 onwards.
-int16_t initSound();
+// its instruments copied to numbers 71 onwards. The player may name another
+// sound-effects module.
+int16_t initSound(const char* effectsFile = "effects.s3m");
 
 // musicTick - false, doing nothing, before initSound or without a song;
 // otherwise queues the next pause and performs two sequencer ticks.
