@@ -2,17 +2,29 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <memory>
 
 #include "platform/platform.h"
 
 namespace {
 
+// An open file: on disk, or a memory file with the read position.
+struct OpenFile {
+  std::FILE* disk = nullptr;
+  std::shared_ptr<const std::string> memory;
+  long position = 0;
+  bool isOpen() const { return disk || memory; }
+};
+
 constexpr int maxFiles = 8;
-std::FILE* openFiles[maxFiles] = {};
+OpenFile openFiles[maxFiles];
 std::string folder;
+std::map<std::string, std::shared_ptr<const std::string>> memoryFiles;
 
 bool exists(const std::string& path) {
   return access(path.c_str(), R_OK) == 0;
@@ -29,8 +41,17 @@ std::string installedFolder() {
   return exists(beside) ? beside : LARK_DATA_DIR;
 }
 
-std::FILE* fileOf(int handle) {
-  return handle >= 0 && handle < maxFiles ? openFiles[handle] : nullptr;
+OpenFile* fileOf(int handle) {
+  if (handle < 0 || handle >= maxFiles || !openFiles[handle].isOpen()) return nullptr;
+  return &openFiles[handle];
+}
+
+long diskLength(std::FILE* f) {
+  const long here = std::ftell(f);
+  std::fseek(f, 0, SEEK_END);
+  const long length = std::ftell(f);
+  std::fseek(f, here, SEEK_SET);
+  return length < 0 ? 0 : length;
 }
 
 }  // namespace
@@ -40,8 +61,8 @@ void chooseDataFolder(const char* probe) {
   if (exists(probe)) return;
   // Installed beside the program, installed where the build put it, or (for
   // a card run from its build tree) the source tree's own files.
-  for (const std::string& candidate : {installedFolder(), std::string(LARK_DATA_DIR),
-                                       std::string(LARK_SOURCE_ASSETS)})
+  for (const std::string& candidate :
+       {installedFolder(), std::string(LARK_DATA_DIR), std::string(LARK_SOURCE_ASSETS)})
     if (exists(candidate + "/" + probe)) {
       folder = candidate;
       return;
@@ -56,40 +77,64 @@ void closeAllFiles() {
   for (int h = 0; h < maxFiles; ++h) closeFile(h);
 }
 
+void putMemoryFile(const std::string& name, std::string_view bytes) {
+  memoryFiles[name] = std::make_shared<const std::string>(bytes);
+}
+
+void removeMemoryFile(const std::string& name) {
+  memoryFiles.erase(name);
+}
+
+void clearMemoryFiles() {
+  memoryFiles.clear();
+}
+
 int openFile(const char* name) {
+  const auto memory = memoryFiles.find(name);
   std::string path = name;
   if (!folder.empty() && path.find('/') == std::string::npos) path = folder + "/" + path;
   for (int h = 0; h < maxFiles; ++h) {
-    if (openFiles[h]) continue;
-    openFiles[h] = std::fopen(path.c_str(), "rb");
-    return openFiles[h] ? h : -1;
+    OpenFile& slot = openFiles[h];
+    if (slot.isOpen()) continue;
+    slot.position = 0;
+    if (memory != memoryFiles.end())
+      slot.memory = memory->second;
+    else
+      slot.disk = std::fopen(path.c_str(), "rb");
+    return slot.isOpen() ? h : -1;
   }
   return -1;
 }
 
 long fileLength(int handle) {
-  std::FILE* f = fileOf(handle);
+  const OpenFile* f = fileOf(handle);
   if (!f) return 0;
-  const long here = std::ftell(f);
-  std::fseek(f, 0, SEEK_END);
-  const long length = std::ftell(f);
-  std::fseek(f, here, SEEK_SET);
-  return length < 0 ? 0 : length;
+  return f->memory ? static_cast<long>(f->memory->size()) : diskLength(f->disk);
 }
 
 void seekFile(int handle, long offset) {
-  if (std::FILE* f = fileOf(handle)) std::fseek(f, offset < 0 ? 0 : offset, SEEK_SET);
+  OpenFile* f = fileOf(handle);
+  if (!f) return;
+  f->position = std::max(offset, 0L);
+  if (f->disk) std::fseek(f->disk, f->position, SEEK_SET);
 }
 
 long readFile(int handle, uint8_t* dest, long count) {
-  std::FILE* f = fileOf(handle);
+  OpenFile* f = fileOf(handle);
   if (!f || count <= 0) return 0;
-  return static_cast<long>(std::fread(dest, 1, static_cast<size_t>(count), f));
+  if (f->disk) return static_cast<long>(std::fread(dest, 1, static_cast<size_t>(count), f->disk));
+  const long size = static_cast<long>(f->memory->size());
+  const long got = std::clamp(size - f->position, 0L, count);
+  if (got > 0) std::memcpy(dest, f->memory->data() + f->position, static_cast<size_t>(got));
+  f->position += got;
+  return got;
 }
 
 void closeFile(int handle) {
-  if (std::FILE* f = fileOf(handle)) std::fclose(f);
-  if (handle >= 0 && handle < maxFiles) openFiles[handle] = nullptr;
+  OpenFile* f = fileOf(handle);
+  if (!f) return;
+  if (f->disk) std::fclose(f->disk);
+  *f = OpenFile{};
 }
 
 ImageLoadResult loadImageFile(const char* name, uint8_t* dest, long capacity) {

@@ -191,8 +191,17 @@ float readClock() {
   return machine.backend->clockReading();
 }
 
+namespace {
+void (*failHandler)(const std::string& message) = nullptr;
+}
+
+void setPlatformFailHandler(void (*handler)(const std::string& message)) {
+  failHandler = handler;
+}
+
 [[noreturn]] void platformFail(std::string_view message) {
   std::string line(message);
+  if (failHandler) failHandler(line);
   platformStop();
   std::fprintf(stderr, "%s: %s\n", machine.program, line.c_str());
   std::exit(1);

@@ -63,6 +63,11 @@ void platformRenderLimit(double seconds);
 // withFm.
 void platformStartSim(const SimOptions& options, bool withFm);
 
+// Tests and fuzzing: called by platformFail with its line (without the
+// program's name) before anything else; a handler that throws keeps the
+// process alive. A handler that returns lets platformFail end the program.
+void setPlatformFailHandler(void (*handler)(const std::string& message));
+
 // The FM register file as the chip holds it (every value as last written).
 const unsigned char* fmRegisters();
 // Tests: called for every FM register write that reaches the chip.
