@@ -482,7 +482,8 @@ void importBank(Reader& r, const Line& l) {
   if (!r.out.module.instruments.empty() || r.sawBank)
     fail(r, l.number, "'effects' must come before the instruments");
   r.sawEffects = true;
-  std::string path = r.baseDir + "/" + parseQuoted(r, l.number, l.words[1], 200);
+  std::string path = parseQuoted(r, l.number, l.words[1], 200);
+  if (path.empty() || path[0] != '/') path = r.baseDir + "/" + path;
   CompiledScore bank = compileScoreFile(path);
   if (!bank.bank) fail(r, l.number, "'" + path + "' is not an instrument bank");
   for (const S3mInstrument& ins : bank.module.instruments) {
