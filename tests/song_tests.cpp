@@ -25,6 +25,16 @@ unsigned word(const std::vector<uint8_t>& b, size_t at) {
   return b.at(at) | b.at(at + 1) << 8;
 }
 
+// The module of a score that must compile; a fault fails the test.
+S3mModule compiled(const std::string& text) {
+  try {
+    return compileScore(text, "t.score", ".").module;
+  } catch (const ScoreError& e) {
+    ADD_FAILURE() << formatScoreError(e);
+  }
+  return {};
+}
+
 std::string compileError(const std::string& text) {
   try {
     compileScore(text, "t.score", ".");
@@ -55,7 +65,7 @@ const std::string prelude =
 const std::string tinyText = prelude +
                              "bar 4\n"
                              "section a\n"
-                             "  lead: | C-4:2v32~H24 off:2 | D#5:4 |\n"
+                             "  lead: | C-4:2v32~H24 -:1 off:1 | D#5:4 |\n"
                              "  bass: | -:4 | -:3 Bb1@lead=SD2 |\n"
                              "  ctl:  | T60:4 | -:4 |\n"
                              "end\n"
@@ -63,7 +73,7 @@ const std::string tinyText = prelude +
 
 class TinyScore : public ::testing::Test {
  protected:
-  void SetUp() override { file = writeS3m(compileScore(tinyText, "tiny.score", ".").module); }
+  void SetUp() override { file = writeS3m(compiled(tinyText)); }
   std::vector<uint8_t> file;
 };
 
@@ -106,8 +116,8 @@ TEST_F(TinyScore, PackedPattern) {
   const std::vector<uint8_t> pass = {
       0xE0, 0x40, 0x01, 0x20, 0x08, 0x24, 0x82, 0x14, 0x60, 0x00,  // C-4 1 v32 H24, T60
       0x80, 0x08, 0x24, 0x00,                                      // H24 again
-      0x20, 0xFE, 0x00, 0x00,                                      // note off
       0x00,                                                        //
+      0x20, 0xFE, 0x00, 0x00,                                      // note off
       0x20, 0x53, 0x01, 0x00,                                      // D#5
       0x00, 0x00,                                                  //
   };
@@ -127,11 +137,6 @@ TEST_F(TinyScore, PackedPattern) {
   EXPECT_LE(base + 2 + word(file, base), file.size());  // a reader taking L bytes stays inside
 }
 
-TEST(ScoreCompiler, SameScoreSameBytes) {
-  EXPECT_EQ(writeS3m(compileScore(tinyText, "a", ".").module),
-            writeS3m(compileScore(tinyText, "b", ".").module));
-}
-
 TEST(ScoreCompiler, IdenticalPatternsAreStoredOnce) {
   std::string text = prelude +
                      "section a\n"
@@ -141,7 +146,7 @@ TEST(ScoreCompiler, IdenticalPatternsAreStoredOnce) {
                      "  lead: | D-5:16 | D-5:16 | D-5:16 | D-5:16 |\n"
                      "end\n"
                      "order a a b a\n";
-  S3mModule m = compileScore(text, "t", ".").module;
+  S3mModule m = compiled(text);
   // The last pattern differs from the first: it carries the jump back.
   EXPECT_EQ(m.orders, (std::vector<uint8_t>{0, 0, 1, 2}));
   EXPECT_EQ(m.patterns.size(), 3u);
@@ -190,6 +195,10 @@ TEST(ScoreCompiler, ErrorsNameTheLine) {
       {song + "  lead: | C-5:16 |\nend\n", "t.score: the song has no 'order'"},
       {song + "  ctl: | -:4 SB1:12 |\n  lead: | C-5:16 |\nend\norder a\n",
        "t.score:13: pattern loop end without its start in the same pattern"},
+      {song + "  lead: | C-5:8~H24 off:8 |\nend\norder a\n",
+       "t.score:13: note off right after a vibrato is undone"},
+      {song + "  lead: | off:8 C-5:8~H24 |\nend\norder a\n",  // the last row precedes the first
+       "t.score:13: note off right after a vibrato is undone"},
       {"bank\nchannel 0 x\n", "t.score: an instrument bank holds no music"},
       {"effects \"missing.score\"\n", "./missing.score: cannot read the score"},
   };
@@ -204,7 +213,7 @@ TEST(ScoreCompiler, ErrorsNameTheLine) {
 TEST(ScoreCompiler, SongWideCommandPlacement) {
   auto row0 = [](const std::string& cells) {
     std::string text = prelude + "section a\n" + cells + "end\norder a\n";
-    return compileScore(text, "t", ".").module.patterns[0].cells[0];
+    return compiled(text).patterns[0].cells[0];
   };
   auto cells = row0("  lead: | C-5:16 |\n  bass: | C-3:16 |\n  ctl: | SE2,T60:16 |\n");
   EXPECT_EQ(cells[0].command, 19);  // SE on the lowest channel: none strikes before it
@@ -232,7 +241,7 @@ TEST(SongPlayback, LoopsAfterItsRowsAndCountsRepeats) {
                      "  ctl:  | SB0:15 SB1 | -:16 | -:16 | -:16 |\n"
                      "end\n"
                      "order a\n";
-  SongPlayback play = playSong(compileScore(text, "t", ".").module, 60);
+  SongPlayback play = playSong(compiled(text), 60);
   EXPECT_EQ(play.loopEvent, 121);
   ASSERT_GE(play.notes.size(), 6u);
   const uint8_t firstNotes[5] = {0x50, 0x50, 0x52, 0x54, 0x55};

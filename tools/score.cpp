@@ -52,7 +52,8 @@ struct ChannelDecl {
 // One track of a section as it is being read.
 struct TrackText {
   std::vector<S3mCell> cells;
-  int barRows = 0;  // rows since the last bar line
+  std::vector<int> lines;  // score line of each row
+  int barRows = 0;         // rows since the last bar line
   int instrument = 0;
   bool seen = false;
 };
@@ -383,6 +384,7 @@ void parseCell(const Reader& r, int line, TrackText& track, const std::string& w
   }
   if (!rest.empty()) fail(r, line, "unexpected '" + rest + "' in '" + w + "'");
   track.cells.insert(track.cells.end(), cells.begin(), cells.end());
+  track.lines.insert(track.lines.end(), cells.size(), line);
   track.barRows += rows;
 }
 
@@ -469,7 +471,10 @@ size_t parseSection(Reader& r, const std::vector<Line>& lines, size_t at) {
       fail(r, endLine, "tracks of section '" + name + "' differ in length or end inside a bar");
   if ((s.ctlSeen && s.ctl.size() != length) || s.ctlBarRows != 0)
     fail(r, endLine, "ctl track of section '" + name + "' differs in length or ends inside a bar");
-  for (TrackText& t : s.tracks) t.cells.resize(length);
+  for (TrackText& t : s.tracks) {
+    t.cells.resize(length);
+    t.lines.resize(length, endLine);
+  }
   s.ctl.resize(length);
   return at + 1;
 }
@@ -554,6 +559,7 @@ size_t parseStatement(Reader& r, const std::vector<Line>& lines, size_t at) {
 
 struct Timeline {
   std::vector<S3mCell> cells[s3mAdlibChannels];
+  std::vector<int> lines[s3mAdlibChannels];
   std::vector<std::vector<CtlCommand>> ctl;
 };
 
@@ -563,11 +569,36 @@ Timeline joinSections(const Reader& r) {
     auto found = r.sections.find(name);
     if (found == r.sections.end()) fail(r, r.orderLine, "unknown section '" + name + "'");
     const Section& s = found->second;
-    for (int c = 0; c < s3mAdlibChannels; ++c)
+    for (int c = 0; c < s3mAdlibChannels; ++c) {
       t.cells[c].insert(t.cells[c].end(), s.tracks[c].cells.begin(), s.tracks[c].cells.end());
+      t.lines[c].insert(t.lines[c].end(), s.tracks[c].lines.begin(), s.tracks[c].lines.end());
+    }
     t.ctl.insert(t.ctl.end(), s.ctl.begin(), s.ctl.end());
   }
   return t;
+}
+
+bool pitchCommand(uint8_t command) {
+  return command == cmdE || command == cmdF || command == cmdH || command == cmdK;
+}
+
+// The player puts a vibrato's pitch back on the first tick without one, and
+// every pitch command plays the note again: a note off on such a row, or
+// right after a vibrato row (the song's last row precedes its first), would
+// be keyed on again at once.
+void checkNoteOffs(const Reader& r, const Timeline& t) {
+  for (int c = 0; c < s3mAdlibChannels; ++c) {
+    const std::vector<S3mCell>& cells = t.cells[c];
+    for (size_t row = 0; row < cells.size(); ++row) {
+      const S3mCell& cell = cells[row];
+      const S3mCell& before = cells[row == 0 ? cells.size() - 1 : row - 1];
+      bool stops = cell.note == s3mNoteOff || (cell.command == cmdS && cell.info == 0xC0);
+      bool vibratoBefore = before.command == cmdH || before.command == cmdK;
+      if (stops && (pitchCommand(cell.command) || vibratoBefore))
+        fail(r, t.lines[c][row],
+             "note off right after a vibrato is undone by the player: leave a row without one");
+    }
+  }
 }
 
 // A pattern loop must start and end within one pattern, its start first.
@@ -632,6 +663,7 @@ void assembleSong(Reader& r) {
   if (r.order.empty()) fail(r, 0, "the song has no 'order'");
   Timeline t = joinSections(r);
   checkLoops(r, t);
+  checkNoteOffs(r, t);
   for (size_t row = 0; row < t.ctl.size(); ++row)
     for (const CtlCommand& c : t.ctl[row]) placeCommand(r, t, row, c.cmd, c.line);
   // The song's last row jumps back to order 0: the song plays forever.
