@@ -23,10 +23,14 @@ add_custom_target(song-assets
   VERBATIM)
 
 # The test binary is made later in the tree; link the song library into it
-# once the whole tree has been read.
+# once the whole tree has been read. The song's pitch test runs larkplay.
 function(larkSongLinkTests)
   if(TARGET larktests)
     target_link_libraries(larktests PRIVATE larksong)
+    if(TARGET larkplay)
+      target_compile_definitions(larktests PRIVATE LARK_LARKPLAY="$<TARGET_FILE:larkplay>")
+      add_dependencies(larktests larkplay)
+    endif()
   endif()
 endfunction()
 cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL larkSongLinkTests)
