@@ -198,54 +198,57 @@ void addInstrument(Reader& r, const std::string& name, int line, const S3mInstru
 }
 
 // Reads "instrument NAME ["TEXT"]" up to its "end"; returns the next line index.
+// The instrument's register bytes in file order: 20h, 23h, 40h, 43h, 60h,
+// 63h, 80h, 83h, then E0h and E3h 0 (sine), C0h, one unused byte.
+void setAdlibBytes(S3mInstrument& ins, const Operator& mod, const Operator& car, int c0) {
+  const int bytes[12] = {mod.reg20, car.reg20, mod.reg40, car.reg40, mod.reg60, car.reg60,
+                         mod.reg80, car.reg80, 0,         0,         c0,        0};
+  for (int i = 0; i < 12; ++i) ins.adlib[i] = static_cast<uint8_t>(bytes[i]);
+}
+
+struct InstrumentText {
+  S3mInstrument ins;
+  Operator mod, car;
+  bool haveMod = false, haveCar = false;
+  int feedback = 0, additive = 0;
+};
+
+void parseInstrumentLine(const Reader& r, const Line& l, InstrumentText& t) {
+  const std::string& key = l.words[0];
+  if (key == "mod" || key == "car") {
+    (key == "mod" ? t.mod : t.car) = parseOperator(r, l);
+    (key == "mod" ? t.haveMod : t.haveCar) = true;
+    return;
+  }
+  expectWords(r, l, 2, 2);
+  const std::string& v = l.words[1];
+  if (key == "feedback")
+    t.feedback = parseNumber(r, l.number, v, 0, 7, "feedback");
+  else if (key == "volume")
+    t.ins.volume = static_cast<uint8_t>(parseNumber(r, l.number, v, 0, 64, "volume"));
+  else if (key == "c2spd")
+    t.ins.c2spd = static_cast<uint32_t>(parseNumber(r, l.number, v, 1000, 32767, "c2spd"));
+  else if (key == "connection" && (v == "fm" || v == "add"))
+    t.additive = v == "add";
+  else
+    fail(r, l.number, "unknown instrument line '" + key + "'");
+}
+
+// Reads "instrument NAME ["TEXT"]" up to its "end"; returns the next line index.
 size_t parseInstrument(Reader& r, const std::vector<Line>& lines, size_t at) {
   const Line& head = lines[at];
   expectWords(r, head, 2, 3);
   if (!isName(head.words[1])) fail(r, head.number, "bad instrument name '" + head.words[1] + "'");
-  S3mInstrument ins;
-  ins.fileName = head.words[1].substr(0, 12);
-  ins.name = head.words.size() == 3 ? parseQuoted(r, head.number, head.words[2], 27) : ins.fileName;
-  bool haveMod = false, haveCar = false;
-  int feedback = 0, additive = 0;
-  Operator mod, car;
-  for (++at; at < lines.size(); ++at) {
-    const Line& l = lines[at];
-    const std::string& key = l.words[0];
-    if (key == "end") break;
-    if (key == "mod" || key == "car") {
-      (key == "mod" ? mod : car) = parseOperator(r, l);
-      (key == "mod" ? haveMod : haveCar) = true;
-      continue;
-    }
-    expectWords(r, l, 2, 2);
-    const std::string& v = l.words[1];
-    if (key == "feedback")
-      feedback = parseNumber(r, l.number, v, 0, 7, "feedback");
-    else if (key == "volume")
-      ins.volume = static_cast<uint8_t>(parseNumber(r, l.number, v, 0, 64, "volume"));
-    else if (key == "c2spd")
-      ins.c2spd = static_cast<uint32_t>(parseNumber(r, l.number, v, 1000, 32767, "c2spd"));
-    else if (key == "connection" && (v == "fm" || v == "add"))
-      additive = v == "add";
-    else
-      fail(r, l.number, "unknown instrument line '" + key + "'");
-  }
+  InstrumentText t;
+  t.ins.fileName = head.words[1].substr(0, 12);
+  t.ins.name =
+      head.words.size() == 3 ? parseQuoted(r, head.number, head.words[2], 27) : t.ins.fileName;
+  for (++at; at < lines.size() && lines[at].words[0] != "end"; ++at)
+    parseInstrumentLine(r, lines[at], t);
   if (at == lines.size()) fail(r, head.number, "instrument without 'end'");
-  if (!haveMod || !haveCar) fail(r, head.number, "instrument needs a 'mod' and a 'car' line");
-  int bytes[12] = {mod.reg20,
-                   car.reg20,
-                   mod.reg40,
-                   car.reg40,
-                   mod.reg60,
-                   car.reg60,
-                   mod.reg80,
-                   car.reg80,
-                   0,
-                   0,
-                   feedback << 1 | additive,
-                   0};
-  for (int i = 0; i < 12; ++i) ins.adlib[i] = static_cast<uint8_t>(bytes[i]);
-  addInstrument(r, head.words[1], head.number, ins);
+  if (!t.haveMod || !t.haveCar) fail(r, head.number, "instrument needs a 'mod' and a 'car' line");
+  setAdlibBytes(t.ins, t.mod, t.car, t.feedback << 1 | t.additive);
+  addInstrument(r, head.words[1], head.number, t.ins);
   return at + 1;
 }
 
@@ -337,6 +340,27 @@ void checkPeriod(const Reader& r, int line, const std::string& w, int note, int 
     fail(r, line, "note '" + w + "' is out of the synthesiser's range");
 }
 
+// The "=CMD" and "~CMD+K" parts of a cell, from rest.
+void parseCellCommands(const Reader& r, int line, std::string& rest, std::vector<S3mCell>& cells) {
+  if (!rest.empty() && rest[0] == '=') {
+    rest = rest.substr(1);
+    std::string word = takeUntil(rest, "~");
+    Command c = parseCommand(r, line, word);
+    checkTrackCommand(r, line, c, word);
+    putCommand(r, line, cells[0], c);
+  }
+  if (!rest.empty() && rest[0] == '~') {
+    rest = rest.substr(1);
+    std::string word = takeUntil(rest, "+");
+    Command c = parseCommand(r, line, word);
+    checkTrackCommand(r, line, c, word);
+    int rows = static_cast<int>(cells.size()), from = 0;
+    if (!rest.empty()) from = parseNumber(r, line, rest.substr(1), 0, rows - 1, "'~' start row");
+    rest.clear();
+    for (int i = from; i < rows; ++i) putCommand(r, line, cells[static_cast<size_t>(i)], c);
+  }
+}
+
 // One track token: appends its rows to the track.
 void parseCell(const Reader& r, int line, TrackText& track, const std::string& w) {
   std::string rest = w;
@@ -365,23 +389,7 @@ void parseCell(const Reader& r, int line, TrackText& track, const std::string& w
     first.instrument = static_cast<uint8_t>(track.instrument);
     checkPeriod(r, line, head, first.note, track.instrument);
   }
-  if (!rest.empty() && rest[0] == '=') {
-    rest = rest.substr(1);
-    std::string word = takeUntil(rest, "~");
-    Command c = parseCommand(r, line, word);
-    checkTrackCommand(r, line, c, word);
-    putCommand(r, line, first, c);
-  }
-  if (!rest.empty() && rest[0] == '~') {
-    rest = rest.substr(1);
-    std::string word = takeUntil(rest, "+");
-    Command c = parseCommand(r, line, word);
-    checkTrackCommand(r, line, c, word);
-    int from = 0;
-    if (!rest.empty()) from = parseNumber(r, line, rest.substr(1), 0, rows - 1, "'~' start row");
-    rest.clear();
-    for (int i = from; i < rows; ++i) putCommand(r, line, cells[static_cast<size_t>(i)], c);
-  }
+  parseCellCommands(r, line, rest, cells);
   if (!rest.empty()) fail(r, line, "unexpected '" + rest + "' in '" + w + "'");
   track.cells.insert(track.cells.end(), cells.begin(), cells.end());
   track.lines.insert(track.lines.end(), cells.size(), line);
