@@ -15,6 +15,8 @@
 #include "tools/score.h"
 #include "tools/song_playback.h"
 
+using namespace songtool;
+
 namespace {
 
 struct KeyOn {

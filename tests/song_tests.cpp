@@ -12,6 +12,8 @@
 #include "tools/score.h"
 #include "tools/song_playback.h"
 
+using namespace songtool;
+
 namespace {
 
 const std::string assets = LARK_ASSETS;

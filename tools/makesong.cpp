@@ -10,6 +10,8 @@
 #include "tools/score.h"
 #include "tools/song_playback.h"
 
+using namespace songtool;
+
 int main(int argc, char** argv) {
   if (argc != 3) {
     std::fprintf(stderr, "usage: makesong SCORE OUT.s3m\n");

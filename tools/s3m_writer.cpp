@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+namespace songtool {
+
 namespace {
 
 // Instrument header, 80 bytes at a parapointer (offsets from its start):
@@ -127,3 +129,5 @@ std::vector<uint8_t> writeS3m(const S3mModule& module) {
   alignParagraph(out);
   return out;
 }
+
+}  // namespace songtool

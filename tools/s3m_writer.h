@@ -23,6 +23,9 @@
 #include <string>
 #include <vector>
 
+// The song tools live apart from the player and its tests.
+namespace songtool {
+
 constexpr int s3mRows = 64;            // rows of every pattern
 constexpr int s3mChannels = 32;        // tracker channels a row can address
 constexpr int s3mAdlibChannels = 9;    // channels 0-8 sound on FM voices 0-8
@@ -71,3 +74,5 @@ std::vector<uint8_t> packPattern(const S3mPattern& pattern);
 
 // writeS3m - the whole module file.
 std::vector<uint8_t> writeS3m(const S3mModule& module);
+
+}  // namespace songtool

@@ -6,6 +6,8 @@
 #include <map>
 #include <sstream>
 
+namespace songtool {
+
 namespace {
 
 constexpr int maxSongInstruments = 70;  // the player keeps 71 onwards for the bank
@@ -735,3 +737,5 @@ CompiledScore compileScoreFile(const std::string& path) {
   std::string dir = slash == std::string::npos ? "." : path.substr(0, slash);
   return compileScore(text.str(), path, dir);
 }
+
+}  // namespace songtool

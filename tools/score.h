@@ -58,6 +58,9 @@
 
 #include "tools/s3m_writer.h"
 
+// The song tools live apart from the player and its tests.
+namespace songtool {
+
 struct ScoreError {
   std::string file;
   int line = 0;  // 1-based; 0 when no line applies
@@ -84,3 +87,5 @@ CompiledScore compileScoreFile(const std::string& path);
 // notePeriodFor - the player's period of a note byte for an instrument's
 // middle-C rate: round((133808 * base >> octave) / c2spd).
 long notePeriodFor(int noteByte, unsigned c2spd);
+
+}  // namespace songtool

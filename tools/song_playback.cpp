@@ -1,6 +1,8 @@
 // song_playback.cpp - the card player's sequencing, without the sound.
 #include "tools/song_playback.h"
 
+namespace songtool {
+
 namespace {
 
 constexpr uint8_t cmdA = 1, cmdB = 2, cmdC = 3, cmdS = 19, cmdT = 20;
@@ -141,3 +143,5 @@ SongPlayback playSong(const S3mModule& module, double maxSeconds) {
   }
   return w.result;
 }
+
+}  // namespace songtool

@@ -9,6 +9,9 @@
 
 #include "tools/s3m_writer.h"
 
+// The song tools live apart from the player and its tests.
+namespace songtool {
+
 struct StruckNote {
   int event = 0;       // music event (1 = the first) whose ticks strike it
   double seconds = 0;  // music time of that event, the first at 0
@@ -26,3 +29,5 @@ struct SongPlayback {
 // playSong - struck notes of the first maxSeconds of music (from the first
 // event on), and where the song first comes back to its start.
 SongPlayback playSong(const S3mModule& module, double maxSeconds);
+
+}  // namespace songtool
