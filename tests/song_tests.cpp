@@ -215,7 +215,9 @@ TEST(ScoreCompiler, ErrorsNameTheLine) {
 TEST(ScoreCompiler, SongWideCommandPlacement) {
   auto row0 = [](const std::string& cells) {
     std::string text = prelude + "section a\n" + cells + "end\norder a\n";
-    return compiled(text).patterns[0].cells[0];
+    S3mModule m = compiled(text);
+    const auto& row = m.patterns.at(0).cells[0];
+    return std::vector<S3mCell>(row, row + s3mAdlibChannels);
   };
   auto cells = row0("  lead: | C-5:16 |\n  bass: | C-3:16 |\n  ctl: | SE2,T60:16 |\n");
   EXPECT_EQ(cells[0].command, 19);  // SE on the lowest channel: none strikes before it
