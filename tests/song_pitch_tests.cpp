@@ -3,6 +3,7 @@
 // reach FM voice 0 in the music event the score puts it in, with the
 // F-number and block of the score's note.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -83,7 +84,8 @@ TEST(SongPitch, MelodyReachesTheSynthesiserAsWritten) {
   ASSERT_GT(play.loopSeconds, 0);
   double seconds = play.loopSeconds + 4;  // the whole song and its return to the start
 
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / "lark_song_pitch";
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("lark_song_pitch_" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   std::string log = (dir / "music.log").string();
   std::ostringstream command;
@@ -104,6 +106,7 @@ TEST(SongPitch, MelodyReachesTheSynthesiserAsWritten) {
   ASSERT_FALSE(written.empty());
   ASSERT_EQ(heard.size(), written.size());
   for (size_t i = 0; i < written.size(); ++i) ASSERT_EQ(heard[i], written[i]) << "note " << i;
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
