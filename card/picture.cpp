@@ -40,6 +40,9 @@ void drawBand(const char* name, int y) {
   const ImageLoadResult loaded = loadImageFile(name, bytes, pictureBufferBytes);
   const std::string file = name;
   if (loaded.status == ImageLoad::missing) platformFail(file + ": cannot open the picture band");
+  if (loaded.status == ImageLoad::noHeader)
+    platformFail(file + ": picture band of " + std::to_string(loaded.length) +
+                 " bytes is shorter than its 7-byte header");
   if (loaded.status == ImageLoad::tooLong)
     platformFail(file + ": picture band of " + std::to_string(loaded.length) +
                  " bytes does not fit the 64,020-byte picture buffer");

@@ -1,5 +1,7 @@
 #include "platform/files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -54,6 +56,17 @@ long diskLength(std::FILE* f) {
   return length < 0 ? 0 : length;
 }
 
+// Only regular files are read: a pipe in a file's place would make the open
+// wait for a writer, a device or a folder has no length to read.
+std::FILE* openRegularFile(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat info {};
+  std::FILE* f = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) ? fdopen(fd, "rb") : nullptr;
+  if (!f) close(fd);
+  return f;
+}
+
 }  // namespace
 
 void chooseDataFolder(const char* probe) {
@@ -100,7 +113,7 @@ int openFile(const char* name) {
     if (memory != memoryFiles.end())
       slot.memory = memory->second;
     else
-      slot.disk = std::fopen(path.c_str(), "rb");
+      slot.disk = openRegularFile(path);
     return slot.isOpen() ? h : -1;
   }
   return -1;
@@ -145,7 +158,7 @@ ImageLoadResult loadImageFile(const char* name, uint8_t* dest, long capacity) {
   const long length = header[5] | (header[6] << 8);
   ImageLoadResult result{ImageLoad::ok, length};
   if (got < 7)
-    result.status = ImageLoad::truncated;
+    result = {ImageLoad::noHeader, got};
   else if (length > capacity)
     result.status = ImageLoad::tooLong;
   else if (readFile(h, dest, length) < length)

@@ -53,7 +53,8 @@ bool takeKey();
 float readClock();
 
 // Files (read only, raw bytes) ----------------------------------------------
-// openFile returns a handle, or -1 when the file cannot be opened.
+// openFile returns a handle, or -1 when the file cannot be opened or is not
+// a regular file (a folder, a device or a pipe in a file's place).
 int openFile(const char* name);
 long fileLength(int handle);
 void seekFile(int handle, long offset);
@@ -64,10 +65,13 @@ void closeFile(int handle);
 
 // Memory-image file: type mark FDh, segment, offset, length n (16 bits each,
 // little-endian), then n data bytes, copied to dest.
-enum class ImageLoad { ok, missing, tooLong, truncated };
+// missing: no such file (or not a regular file); noHeader: shorter than the
+// 7-byte header; tooLong: n above capacity; truncated: fewer than n bytes
+// follow the header.
+enum class ImageLoad { ok, missing, noHeader, tooLong, truncated };
 struct ImageLoadResult {
   ImageLoad status;
-  long length;  // the header's n (what was copied when status is ok)
+  long length;  // the header's n (what was copied when status is ok); noHeader: the file's bytes
 };
 ImageLoadResult loadImageFile(const char* name, uint8_t* dest, long capacity);
 

@@ -240,26 +240,9 @@ TEST_F(ModuleLoader, InstrumentsOutsideTheFileReadAsZeros) {
   EXPECT_EQ(songTables.instrumentTable[3].c2spd, 8363);
 }
 
-// Every prefix of a module, and modules with wild fields, load and play
-// without reading outside the file or writing outside the tables.
-TEST_F(ModuleLoader, TruncatedModulesLoadAndPlay) {
-  S3mModule module = oneOrderModule({{0, 0, s3mNote(4, 0), 1, 30, s3mCommand('D'), 0x04},
-                                     {1, 5, s3mNote(6, 9), 2},
-                                     {2, 0, -1, 0, -1, s3mCommand('C'), 0x00}});
-  module.orders = {0, 1, 0};
-  module.patterns.push_back(packPattern({{3, 1, s3mNote(3, 3), 1, -1, s3mCommand('H'), 0x48}}));
-  const std::vector<uint8_t> full = buildS3m(module);
-  for (size_t length = 0; length <= full.size(); length += (length < 0x80 ? 1 : 7)) {
-    const std::vector<uint8_t> prefix(full.begin(), full.begin() + static_cast<long>(length));
-    songTables = SongTables{};
-    fillPeriodTable();
-    loadModule(writeBytes("cut.s3m", prefix).c_str());
-    ticks(300);
-    EXPECT_LE(songTables.orderCount, 256) << length;
-    EXPECT_LE(songTables.patternLength, 32767) << length;
-  }
-}
-
+// Modules with wild fields (and, in bad_input_tests.cpp, cut at every
+// length) load and play without reading outside the file or writing outside
+// the tables.
 TEST_F(ModuleLoader, WildFieldsNeverLeaveTheFileOrTheTables) {
   const std::vector<uint8_t> base = buildS3m(oneOrderModule({{0, 0, s3mNote(4, 0), 1}}));
   struct Patch {
