@@ -12,10 +12,13 @@ struct FmSynth;
 
 FmSynth* fmSynthCreate();
 void fmSynthDestroy(FmSynth* synth);
-// Queues a write for sample position at (a write stamped before the render
-// position takes effect at the next rendered sample).
+// Queues a write for sample position at. Writes take effect in the order they
+// were queued: one stamped before the render position, or before the write
+// queued ahead of it, takes effect together with the first sample it can.
+// Only the low eight bits of reg and value are used (the OPL3's second
+// register bank is never written). Never blocks for long: the queue grows.
 void fmSynthWrite(FmSynth* synth, int64_t at, int reg, int value);
 // Renders count mono samples from the current position, applying each
-// queued write at its sample.
+// queued write just before the sample it is stamped with. Allocates nothing.
 void fmSynthRender(FmSynth* synth, int16_t* out, int count);
 int64_t fmSynthPosition(const FmSynth* synth);  // samples rendered so far

@@ -5,15 +5,17 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <thread>
 
 #include "platform/fm_synth.h"
-#include "platform/png_writer.h"
+#include "platform/screen_view.h"
 
 namespace {
 
@@ -22,15 +24,15 @@ using SteadyClock = std::chrono::steady_clock;
 // The card's loops poll without waiting; a clock reading is kept at least
 // this far from the previous one, so polling costs little CPU while every
 // timed step still comes within a fraction of a millisecond.
-constexpr auto minimumReadingGap = std::chrono::microseconds(500);
+constexpr auto minimumReadingGap = std::chrono::microseconds(1000);
 constexpr auto eventPumpGap = std::chrono::milliseconds(4);
 constexpr int keyBufferSize = 15;  // what a PC keyboard buffer holds
 
 struct Live {
   LiveOptions options;
   SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  SDL_Texture* texture = nullptr;
+  ScreenView view;
+  bool clearBorders = true;
   SDL_AudioDeviceID audio = 0;
   SDL_AudioStream* resampler = nullptr;  // only when the device's rate is not the chip's
   FmSynth* synth = nullptr;
@@ -91,31 +93,74 @@ void addKey() {
 void handleEvent(const SDL_Event& event) {
   if (event.type == SDL_QUIT) addKey();  // the close button, or SIGINT / SIGTERM
   if (event.type == SDL_KEYDOWN && !isModifierOnly(event.key.keysym.scancode)) addKey();
-  if (event.type == SDL_WINDOWEVENT) live.dirty = true;  // shown, exposed, resized
+  if (event.type == SDL_WINDOWEVENT) {  // shown, exposed, resized: everything again
+    live.view.everything = true;
+    live.clearBorders = true;
+    live.dirty = true;
+  }
 }
 
+// The window shows the screen at the largest whole scale that fits, centred
+// on black, so every pixel is a square of the same size.
+struct Placement {
+  int scale, left, top;
+};
+
+Placement placement(const SDL_Surface* surface) {
+  const int scale = std::max(1, std::min(surface->w / 640, surface->h / 480));
+  return {scale, (surface->w - 640 * scale) / 2, (surface->h - 480 * scale) / 2};
+}
+
+// One screen row inside box, widened scale times and copied to its scale
+// window rows (as far as the surface reaches).
+void drawScaledRow(SDL_Surface* surface, const Placement& at, const ViewBox& box, int y,
+                   const uint32_t* colours) {
+  const int top = at.top + y * at.scale;
+  const int left = at.left + box.x1 * at.scale;
+  const int width = std::min((box.x2 - box.x1 + 1) * at.scale, surface->w - left);
+  if (top < 0 || left < 0 || width <= 0) return;
+  auto* first =
+      reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + top * surface->pitch) +
+      left;
+  uint32_t* out = first;
+  for (int x = box.x1; x <= box.x2 && out < first + width; ++x)
+    for (int i = 0; i < at.scale && out < first + width; ++i)
+      *out++ = colours[machine.screen.pixels[y][x] & 15];
+  for (int r = 1; r < at.scale && top + r < surface->h; ++r)
+    std::memcpy(reinterpret_cast<uint8_t*>(first) + r * surface->pitch, first,
+                static_cast<size_t>(width) * 4);
+}
+
+// Shows what changed since the last frame: a DAC change redraws only the
+// box where its colours occur.
 void present() {
-  static uint8_t rgb[640 * 480 * 3];
-  screenToRgb(machine.screen, machine.dac, rgb);
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(live.texture, nullptr, &pixels, &pitch) == 0) {
-    for (int y = 0; y < 480; ++y) {
-      auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
-      const uint8_t* in = rgb + y * 640 * 3;
-      for (int x = 0; x < 640; ++x, in += 3)
-        row[x] = 0xFF000000u | (uint32_t(in[0]) << 16) | (uint32_t(in[1]) << 8) | in[2];
-    }
-    SDL_UnlockTexture(live.texture);
+  SDL_Surface* surface = SDL_GetWindowSurface(live.window);
+  if (!surface || surface->format->BytesPerPixel != 4) return;
+  if (live.clearBorders) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  const ViewBox box = viewDirtyRegion(live.view, machine.screen, machine.dac);
+  if (box.empty() && !live.clearBorders) return;
+  uint32_t colours[16];
+  for (int k = 0; k < 16; ++k) {
+    const uint8_t* e = machine.dac.entries[k];
+    colours[k] = SDL_MapRGB(surface->format, dacLevel(e[0]), dacLevel(e[1]), dacLevel(e[2]));
   }
-  SDL_RenderClear(live.renderer);
-  SDL_RenderCopy(live.renderer, live.texture, nullptr, nullptr);
-  SDL_RenderPresent(live.renderer);
+  const Placement at = placement(surface);
+  SDL_Rect rect{at.left + box.x1 * at.scale, at.top + box.y1 * at.scale,
+                (box.x2 - box.x1 + 1) * at.scale, (box.y2 - box.y1 + 1) * at.scale};
+  if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+  for (int y = box.y1; y <= box.y2 && !box.empty(); ++y)
+    drawScaledRow(surface, at, box, y, colours);
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  if (live.clearBorders) rect = SDL_Rect{0, 0, surface->w, surface->h};
+  live.clearBorders = false;
+  SDL_IntersectRect(&rect, &surface->clip_rect, &rect);
+  SDL_UpdateWindowSurfaceRects(live.window, &rect, 1);
 }
 
 // Pumps the window's events now and then, and shows a changed screen at
-// most once per display refresh.
-void beforeOperation() {
+// most once per display refresh. Called at clock reads and key polls, which
+// come between the card's steps, so no step is split by a frame.
+void serviceWindow() {
   const auto now = SteadyClock::now();
   if (now - live.lastPump >= eventPumpGap) {
     live.lastPump = now;
@@ -129,11 +174,17 @@ void beforeOperation() {
   }
 }
 
-void displayChanged() {
+void beforeOperation() {}
+
+// A draw changed pixels: the whole screen is shown again; a DAC change only
+// where its colours are.
+void displayChanged(bool pixels) {
+  if (pixels) viewPixelsChanged(live.view);
   live.dirty = true;
 }
 
 float clockReading() {
+  serviceWindow();
   const auto due = live.lastReading + minimumReadingGap;
   if (SteadyClock::now() < due) std::this_thread::sleep_until(due);
   live.lastReading = SteadyClock::now();
@@ -213,6 +264,9 @@ int fittingScale() {
 }
 
 bool openWindow(const char* program, std::string& error) {
+  // The window's own framebuffer (shared memory on X11): a GL renderer would
+  // cost far more than the few pixels a frame changes.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return error = SDL_GetError(), false;
   const int scale = live.options.scale > 0 ? live.options.scale : fittingScale();
   const Uint32 flags =
@@ -220,13 +274,6 @@ bool openWindow(const char* program, std::string& error) {
   live.window = SDL_CreateWindow(program, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                  640 * scale, 480 * scale, flags);
   if (!live.window) return error = SDL_GetError(), false;
-  live.renderer = SDL_CreateRenderer(live.window, -1, 0);
-  if (!live.renderer) return error = SDL_GetError(), false;
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  SDL_RenderSetLogicalSize(live.renderer, 640, 480);  // keeps 4:3 with square pixels
-  live.texture = SDL_CreateTexture(live.renderer, SDL_PIXELFORMAT_ARGB8888,
-                                   SDL_TEXTUREACCESS_STREAMING, 640, 480);
-  if (!live.texture) return error = SDL_GetError(), false;
   SDL_DisplayMode mode{};
   if (SDL_GetWindowDisplayMode(live.window, &mode) == 0 && mode.refresh_rate > 0)
     live.frameGap = std::chrono::nanoseconds(1'000'000'000 / mode.refresh_rate);
@@ -237,15 +284,11 @@ void stop() {
   if (live.audio) SDL_CloseAudioDevice(live.audio);
   if (live.resampler) SDL_FreeAudioStream(live.resampler);
   if (live.synth) fmSynthDestroy(live.synth);
-  if (live.texture) SDL_DestroyTexture(live.texture);
-  if (live.renderer) SDL_DestroyRenderer(live.renderer);
   if (live.window) SDL_DestroyWindow(live.window);
   SDL_Quit();
   live.audio = 0;
   live.resampler = nullptr;
   live.synth = nullptr;
-  live.texture = nullptr;
-  live.renderer = nullptr;
   live.window = nullptr;
 }
 

@@ -47,7 +47,7 @@ void portOut(int port, int value) {
   value &= 0xFF;
   traceLine("out %03x %02x", port & 0xFFF, value);
   if (port >= 0x3C7 && port <= 0x3C9) {
-    if (dacPortOut(machine.dac, port, value)) machine.backend->displayChanged();
+    if (dacPortOut(machine.dac, port, value)) machine.backend->displayChanged(false);
   } else if (port == 0x388 && machine.fmPresent) {
     opl2WriteIndex(machine.fm, value);
   } else if (port == 0x389 && machine.fmPresent) {
@@ -76,7 +76,7 @@ void setGraphicsMode() {
   screenClear(machine.screen);
   // Colour k is shown with entry k: the mode set leaves the DAC as it is.
   machine.screen.cursorRow = machine.screen.cursorColumn = 1;
-  machine.backend->displayChanged();
+  machine.backend->displayChanged(true);
 }
 
 void setTextMode() {
@@ -85,7 +85,7 @@ void setTextMode() {
   machine.graphicsMode = false;
   screenClear(machine.screen);
   dacLoadTextColours(machine.dac);
-  machine.backend->displayChanged();
+  machine.backend->displayChanged(true);
 }
 
 void clearScreen() {
@@ -93,14 +93,14 @@ void clearScreen() {
   traceLine("cls");
   screenClear(machine.screen);
   machine.screen.cursorRow = machine.screen.cursorColumn = 1;
-  machine.backend->displayChanged();
+  machine.backend->displayChanged(true);
 }
 
 void fillRect(int x1, int y1, int x2, int y2, int colour) {
   machine.backend->beforeOperation();
   traceLine("fill %d %d %d %d %d", x1, y1, x2, y2, colour);
   screenFill(machine.screen, x1, y1, x2, y2, colour);
-  machine.backend->displayChanged();
+  machine.backend->displayChanged(true);
 }
 
 void drawImageBlock(int x, int y, const uint8_t* block, long size) {
@@ -109,7 +109,7 @@ void drawImageBlock(int x, int y, const uint8_t* block, long size) {
   const int height = size >= 4 ? block[2] | (block[3] << 8) : 0;
   traceLine("image %d %d %d %d", x, y, width, height);
   screenDrawBlock(machine.screen, x, y, block, size);
-  machine.backend->displayChanged();
+  machine.backend->displayChanged(true);
 }
 
 void setTextColour(int colour) {
@@ -129,7 +129,7 @@ void printText(std::string_view text) {
   machine.backend->beforeOperation();
   traceLine("print \"%.*s\"", static_cast<int>(text.size()), text.data());
   screenPrint(machine.screen, text);
-  machine.backend->displayChanged();
+  machine.backend->displayChanged(true);
 }
 
 // Music queue and its event ---------------------------------------------------

@@ -17,10 +17,10 @@ struct Backend {
   float (*clockReading)();  // one reading of the time-of-day clock
   bool (*keyWaiting)();     // a key is in the keyboard buffer
   void (*consumeKey)();
-  void (*beforeOperation)();    // every platform operation starts here
-  void (*displayChanged)();     // pixels or DAC entries changed
-  double (*musicNow)();         // position of the music timeline (seconds)
-  bool (*musicDue)(double at);  // the music timeline has reached at
+  void (*beforeOperation)();            // every platform operation starts here
+  void (*displayChanged)(bool pixels);  // DAC entries changed, or pixels too
+  double (*musicNow)();                 // position of the music timeline (seconds)
+  bool (*musicDue)(double at);          // the music timeline has reached at
   // A register write for the sound generator, taking effect at music time at.
   void (*fmSound)(double at, int reg, int value);
   void (*stop)();

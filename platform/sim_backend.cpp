@@ -59,7 +59,7 @@ void takeScreenshots(bool all) {
 void beforeOperation() {
   takeScreenshots(false);
 }
-void displayChanged() {}
+void displayChanged(bool) {}
 double musicNow() {
   return elapsed();
 }
