@@ -20,8 +20,9 @@ Tier pineTier(double crownTop, double crownBottom, int i, int n, uint32_t seed) 
   const double vary = latticeValue(i, seed) - 0.5;
   Tier tier;
   tier.bottom = crownTop + span * (t1 * (0.75 + 0.25 * t1));
-  tier.top = crownTop + span * (i == 0 ? 0.0 : t0 * (0.75 + 0.25 * t0) - 0.9 / n);
-  tier.halfWidth = (2.0 + span * 0.3 * t1) * (1.0 + 0.22 * vary);
+  tier.top = crownTop + span * (i == 0 ? 0.0 : t0 * (0.75 + 0.25 * t0) - 0.6 / n);
+  const double spread = span > 120.0 ? 0.25 : 0.3;  // tall pines are slimmer
+  tier.halfWidth = (2.0 + span * spread * t1) * (1.0 + 0.22 * vary);
   tier.droop = 1.0 + tier.halfWidth * 0.22;
   return tier;
 }
@@ -46,7 +47,7 @@ uint8_t tierInk(const Tier& tier, double dx, double y, double snowDepth, uint32_
   const double clump = snowDepth * (0.35 + 1.1 * smoothNoise(dx / (1.5 + snowDepth), seed + 7));
   if (y - topRow < clump) return dx > -0.5 ? snowBright : snowLit;
   if (y - topRow < clump + 1.0 && dx > 0.0) return snowShade;
-  return dx / tier.halfWidth - 0.9 * depth > -0.05 ? pineLit : pineDark;
+  return dx / tier.halfWidth > 0.05 + 0.3 * depth ? pineLit : pineDark;
 }
 
 }  // namespace
@@ -59,7 +60,7 @@ void drawPine(IndexedImage& image, double x, int baseY, int height, uint32_t see
   const double trunk = 0.6 + height * 0.02;
   for (int y = static_cast<int>(crownBottom) - 2; y <= baseY; ++y)
     for (int px = static_cast<int>(x - trunk); px <= x + trunk; ++px)
-      putInk(image, px, y, px + 0.5 > x + trunk * 0.3 ? timber : pineDark);
+      putInk(image, px, y, height > 40 && px + 0.5 > x + trunk * 0.3 ? timber : pineDark);
   // Tiers from the bottom up, so that each one's drooping tips lie over the
   // snow on the tier below.
   for (int i = tiers - 1; i >= 0; --i) {
@@ -76,8 +77,9 @@ void drawPine(IndexedImage& image, double x, int baseY, int height, uint32_t see
 void drawFarForest(IndexedImage& image) {
   Prng prng;
   for (double x = -4.0; x < pictureWidth + 4; x += 3.0 + 5.0 * randomUnit(prng)) {
-    const int height = 10 + static_cast<int>(22.0 * randomUnit(prng) * randomUnit(prng) +
-                                             8.0 * smoothNoise(x / 40.0, 5));
+    const double grove = smoothNoise(x / 45.0, 5);  // taller stands and lower gaps
+    const int height =
+        8 + static_cast<int>(16.0 * grove * grove + 18.0 * randomUnit(prng) * randomUnit(prng));
     drawPine(image, x, static_cast<int>(farShoreY(x)) - 3, height, nextRandom(prng));
   }
   for (double x = -4.0; x < pictureWidth + 4; x += 4.0 + 7.0 * randomUnit(prng)) {
