@@ -23,7 +23,7 @@ double skyPosition(int x, int y) {
   const double dx = x - moonX, dy = (y - moonY) * 1.15;
   const double d2 = (dx * dx + dy * dy) / (moonRadius * moonRadius);
   const double halo = 1.25 / (1.0 + 0.11 * d2 * d2 / 4.0);
-  if (p < 1.9) p = p + halo * (1.9 - p) * 0.62;
+  if (p < 1.9) p += halo * (1.9 - p) * 0.62 * smoothstep(4.0, 36.0, y);  // clear of the top row
   return p;
 }
 

@@ -50,6 +50,18 @@ uint8_t tierInk(const Tier& tier, double dx, double y, double snowDepth, uint32_
   return dx / tier.halfWidth > 0.05 + 0.3 * depth ? pineLit : pineDark;
 }
 
+// Snow heaped round a trunk's foot: lit on the bank, in shade near the
+// bottom edge.
+void drawFootDrift(IndexedImage& image, double x, int baseY, double trunk) {
+  const double halfWidth = trunk * 2.5 + 2.0, heap = 2.0 + trunk * 0.6;
+  for (int px = static_cast<int>(x - halfWidth); px <= x + halfWidth; ++px) {
+    const double across = (px + 0.5 - x) / halfWidth;
+    const uint8_t snow = baseY > 370 ? snowShade : (across > -0.3 ? snowBright : snowLit);
+    for (int y = static_cast<int>(baseY - heap * (1.0 - across * across)); y <= baseY; ++y)
+      putInk(image, px, y, snow);
+  }
+}
+
 }  // namespace
 
 void drawPine(IndexedImage& image, double x, int baseY, int height, uint32_t seed) {
@@ -61,6 +73,7 @@ void drawPine(IndexedImage& image, double x, int baseY, int height, uint32_t see
   for (int y = static_cast<int>(crownBottom) - 2; y <= baseY; ++y)
     for (int px = static_cast<int>(x - trunk); px <= x + trunk; ++px)
       putInk(image, px, y, height > 40 && px + 0.5 > x + trunk * 0.3 ? timber : pineDark);
+  if (height > 40) drawFootDrift(image, x, baseY, trunk);
   // Tiers from the bottom up, so that each one's drooping tips lie over the
   // snow on the tier below.
   for (int i = tiers - 1; i >= 0; --i) {
@@ -100,8 +113,8 @@ void drawBankPines(IndexedImage& image) {
 
 // Pines in front: two framing the picture, one by the water.
 void drawNearPines(IndexedImage& image) {
-  drawPine(image, 8, 402, 290, 11);
-  drawPine(image, 604, 404, 330, 12);
-  drawPine(image, 556, 392, 220, 13);
+  drawPine(image, 8, 394, 290, 11);
+  drawPine(image, 604, 396, 330, 12);
+  drawPine(image, 556, 386, 220, 13);
   drawPine(image, 286, 340, 64, 15);
 }
