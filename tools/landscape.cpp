@@ -109,6 +109,7 @@ IndexedImage drawLandscape() {
   drawForeground(image);
   drawBankPines(image);
   drawCottages(image);
+  drawFence(image);
   drawNearPines(image);
   return image;
 }

@@ -116,12 +116,12 @@ uint8_t roofInk(const Cottage& c, double x, double y) {
 // Lamplight falling on the snow in front of a window whose sill is at
 // (x, y) and which is width wide: warm dots in the snow, thinning outward.
 void drawWindowGlow(IndexedImage& image, double x, double y, double width) {
-  const double rx = width * 0.6 + 2.0, ry = 4.0;
+  const double rx = width * 0.4 + 1.0, ry = 3.0;
   for (int py = static_cast<int>(y); py <= y + 2 * ry; ++py)
     for (int px = static_cast<int>(x - rx); px <= x + width + rx; ++px) {
       const double dx = (px + 0.5 - (x + width / 2)) / (rx + width / 2);
       const double dy = (py + 0.5 - (y + ry * 0.8)) / ry;
-      const double f = 0.4 * (1.0 - (dx * dx + dy * dy));
+      const double f = 0.3 * (1.0 - (dx * dx + dy * dy));
       if (f > 0 && isSnow(inkAt(image, px, py)))
         putInk(image, px, py, dither2(inkAt(image, px, py), lamplight, f, px, py));
     }
@@ -162,12 +162,6 @@ void drawDriftAndIcicles(IndexedImage& image, const Cottage& c) {
 }
 
 void drawCottage(IndexedImage& image, const Cottage& c) {
-  const double top = c.ground - c.wall;
-  drawWindowGlow(image, c.x + c.width * 0.55, c.ground + 1, c.width * 0.28);
-  for (const double at : {0.22, 0.62})
-    drawWindowGlow(image, c.x + c.width + c.depth * at, c.ground - c.depthRise * (at + 0.1) + 1,
-                   c.depth * 0.2);
-  (void)top;
   const int x0 = static_cast<int>(c.x) - 4, x1 = static_cast<int>(c.x + c.width + c.depth) + 5;
   const int y0 = static_cast<int>(c.ground - c.wall - c.rise - c.depthRise) - 4;
   for (int y = y0; y <= c.ground; ++y)
@@ -180,10 +174,41 @@ void drawCottage(IndexedImage& image, const Cottage& c) {
     }
   drawChimney(image, c);
   drawDriftAndIcicles(image, c);
+  drawWindowGlow(image, c.x + c.width * 0.55, c.ground - 1, c.width * 0.28);
+  for (const double at : {0.22, 0.62})
+    drawWindowGlow(image, c.x + c.width + c.depth * at, c.ground - c.depthRise * (at + 0.1) - 1,
+                   c.depth * 0.2);
 }
 
 }  // namespace
 
 void drawCottages(IndexedImage& image) {
   for (const Cottage& c : cottages) drawCottage(image, c);
+}
+
+// A split-rail fence along the right of the path, posts capped with snow,
+// larger toward the viewer.
+void drawFence(IndexedImage& image) {
+  constexpr double postRows[] = {338, 345, 353, 363, 375, 389};  // foot of each post
+  double lastX = 0, lastTop = 0;
+  for (size_t k = 0; k < sizeof postRows / sizeof postRows[0]; ++k) {
+    const double foot = postRows[k], near = (foot - 330.0) / 60.0;
+    const double x = pathCentre(foot) + pathHalfWidth(foot) + 5.0 + 10.0 * near;
+    const int height = static_cast<int>(6 + 9 * near), width = static_cast<int>(2 + 2 * near);
+    const double top = foot - height;
+    for (int y = static_cast<int>(top); y <= foot; ++y)
+      for (int px = static_cast<int>(x); px < x + width; ++px)
+        putInk(image, px, y,
+               y < top + 2 ? snowBright : (px == static_cast<int>(x) ? pineDark : timber));
+    if (k > 0) {  // the rail from the previous post, snow along its top
+      for (int px = static_cast<int>(lastX) + 1; px < x; ++px) {
+        const double t = (px - lastX) / (x - lastX);
+        const int rail = static_cast<int>(lastTop + (top - lastTop) * t + 3 + 2 * near);
+        putInk(image, px, rail - 1, snowBright);
+        putInk(image, px, rail, timber);
+        putInk(image, px, rail + 1, pineDark);
+      }
+    }
+    lastX = x + width - 1, lastTop = top;
+  }
 }

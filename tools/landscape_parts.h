@@ -27,6 +27,11 @@ double farShoreY(double x);
 // The near shore; equal to the far shore where there is no water.
 double nearShoreY(double x);
 
+// The path from the front cottage's door toward the viewer: its centre and
+// half-width at row y.
+double pathCentre(double y);
+double pathHalfWidth(double y);
+
 // Terrain, in drawing order.
 void drawMountains(IndexedImage& image);
 void drawLake(IndexedImage& image, double moonX);
@@ -36,6 +41,7 @@ void drawForeground(IndexedImage& image);
 void drawFarForest(IndexedImage& image);
 void drawBankPines(IndexedImage& image);
 void drawCottages(IndexedImage& image);
+void drawFence(IndexedImage& image);
 void drawNearPines(IndexedImage& image);
 // One snowy pine: trunk foot at (x, baseY), height in pixels; seed varies the
 // tiers.

@@ -21,16 +21,6 @@ double driftShade(double x, double y) {
   return 0.2 * crest * (crest < 0 ? 0.6 : 1.0) + 0.07 * fine;
 }
 
-// The path from the front cottage's door toward the viewer: its centre and
-// half-width at row y.
-double pathCentre(double y) {
-  const double t = smoothstep(327.0, 400.0, y);
-  return 88.0 + 150.0 * t * t + 14.0 * waveSin(y / 19.0) * t;
-}
-double pathHalfWidth(double y) {
-  return 3.0 + (y - 327.0) * 0.2;
-}
-
 // Long shadows of trees standing to the right of the picture, falling toward
 // the lower left. Each band: row where it leaves the right edge, rows it
 // falls per column leftwards, width in rows.
@@ -69,6 +59,16 @@ uint8_t snowfieldInk(int x, int y, double shore) {
 }
 
 }  // namespace
+
+// The path from the front cottage's door toward the viewer: its centre and
+// half-width at row y.
+double pathCentre(double y) {
+  const double t = smoothstep(327.0, 400.0, y);
+  return 88.0 + 150.0 * t * t + 14.0 * waveSin(y / 19.0) * t;
+}
+double pathHalfWidth(double y) {
+  return 3.0 + (y - 327.0) * 0.2;
+}
 
 void drawForeground(IndexedImage& image) {
   for (int x = 0; x < pictureWidth; ++x) {
