@@ -1,5 +1,7 @@
 #include "tools/landscape.h"
 
+#include <cmath>
+
 #include "tools/landscape_parts.h"
 #include "tools/picture_math.h"
 
@@ -11,19 +13,19 @@ namespace {
 constexpr double moonX = 452.0, moonY = 66.0, moonRadius = 18.0;
 
 // Sky ramp, darkest first: position 0-3 along these colours.
-constexpr uint8_t skyRamp[4] = {skyTop, skyHigh, skyLow, skyGlow};
+constexpr uint8_t skyRamp[4] = {skyTop, skyHigh, skyLow, moonHaze};
 
 // Sky ramp position at a pixel: colour 0 at the top (it meets the band above
-// the picture), the warm afterglow low on the left, a halo round the moon.
+// the picture), lighter toward the horizon, and a halo round the moon that
+// brightens to colour 3 at its disc.
 double skyPosition(int x, int y) {
-  const double u = clamp01((y - 6.0) / 236.0);
-  double p = 3.0 * u * u * (1.4 - 0.4 * u);
-  const double east = smoothstep(160.0, 600.0, x);  // the glow fades toward the moon
-  p *= 1.0 - 0.22 * east;
-  const double dx = x - moonX, dy = (y - moonY) * 1.15;
-  const double d2 = (dx * dx + dy * dy) / (moonRadius * moonRadius);
-  const double halo = 1.25 / (1.0 + 0.11 * d2 * d2 / 4.0);
-  if (p < 1.9) p += halo * (1.9 - p) * 0.62 * smoothstep(4.0, 36.0, y);  // clear of the top row
+  const double u = clamp01((y - 6.0) / 200.0);
+  double p = 2.1 * u * u * (1.5 - 0.5 * u);
+  const double dx = x + 0.5 - moonX, dy = (y + 0.5 - moonY) * 1.1;
+  const double d = std::sqrt(dx * dx + dy * dy);
+  const double t = (d > moonRadius ? d - moonRadius : 0.0) / (moonRadius * 1.3);
+  const double halo = 1.0 / (1.0 + t * t * 1.6);
+  if (p < 2.95) p += halo * (2.95 - p) * smoothstep(4.0, 36.0, y);  // clear of the top row
   return p;
 }
 
@@ -81,7 +83,7 @@ CardPalette landscapePalette() {
       {11, 12, 14},  //  0 sky at the top, the band behind the greeting
       {14, 17, 26},  //  1 night blue
       {24, 24, 36},  //  2 lavender near the horizon
-      {43, 33, 38},  //  3 afterglow
+      {31, 32, 45},  //  3 haze round the moon
       {4, 10, 11},   //  4 pine needles in shade, darkest ink
       {10, 21, 19},  //  5 pine needles in moonlight
       {24, 14, 9},   //  6 timber

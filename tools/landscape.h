@@ -12,7 +12,7 @@
 constexpr uint8_t skyTop = 0;
 constexpr uint8_t skyHigh = 1;
 constexpr uint8_t skyLow = 2;
-constexpr uint8_t skyGlow = 3;
+constexpr uint8_t moonHaze = 3;
 constexpr uint8_t pineDark = 4;
 constexpr uint8_t pineLit = 5;
 constexpr uint8_t timber = 6;
