@@ -59,7 +59,8 @@ void chooseWaterColours(std::vector<Colour3> pixels, Colour3 out[3]) {
   std::sort(pixels.begin(), pixels.end(),
             [](const Colour3& a, const Colour3& b) { return luminance(a) < luminance(b); });
   const size_t third = pixels.size() / 3;
-  for (int k = 0; k < 3; ++k)
+  for (int k = 0; k < 3 && third == 0; ++k) out[k] = meanColour(pixels);  // a speck of water
+  for (int k = 0; k < 3 && third > 0; ++k)
     out[k] = meanColour(std::vector<Colour3>(
         pixels.begin() + static_cast<long>(third * k),
         k == 2 ? pixels.end() : pixels.begin() + static_cast<long>(third * (k + 1))));
@@ -116,12 +117,11 @@ namespace {
 std::vector<Colour3> chooseStillColours(const FloatImage& picture,
                                         const std::vector<Colour3>& pixels,
                                         const std::vector<uint8_t>& rippled, CardPalette& palette) {
-  std::vector<uint8_t> water(rippled);
   std::vector<Colour3> dry;
   for (size_t i = 0; i < pixels.size(); ++i)
     if (!rippled[i]) dry.push_back(pixels[i]);
-  std::vector<Colour3> centres = {bandColour(rowsMean(picture, water, 0, 16)),
-                                  rowsMean(picture, water, picture.height - 8, picture.height)};
+  std::vector<Colour3> centres = {bandColour(rowsMean(picture, rippled, 0, 16)),
+                                  rowsMean(picture, rippled, picture.height - 8, picture.height)};
   for (const Colour3& c : medianCut(dry, 10)) centres.push_back(c);
   while (centres.size() < 12) centres.push_back(centres.back());
   refineCentres(dry, centres, 2, 8);
