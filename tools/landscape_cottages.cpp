@@ -1,4 +1,6 @@
 // The log cottages on the near bank, with lit windows and snow-laden roofs.
+#include <cmath>
+
 #include "tools/landscape_parts.h"
 #include "tools/picture_math.h"
 
@@ -77,10 +79,11 @@ uint8_t sideInk(const Cottage& c, double x, double y) {
   const double lift = along * c.depthRise;
   const double top = c.ground - c.wall - lift, bottom = c.ground - lift;
   if (y < top || y >= bottom) return 0;
-  for (const double at : {0.22, 0.62}) {  // windows, in the wall's own upright rows
-    const double wx = left + c.depth * at;
-    if (uint8_t w =
-            windowInk(x, y + lift, wx, c.ground - c.wall * 0.72, c.depth * 0.2, c.wall * 0.4))
+  for (const double at : {0.22, 0.62}) {
+    // Windows stay upright, raised by the wall's rise at their middle.
+    const double wx = left + c.depth * at, ww = std::floor(c.depth * 0.2);
+    const double raise = std::floor((at + 0.1) * c.depthRise);
+    if (uint8_t w = windowInk(x, y + raise, wx, c.ground - c.wall * 0.72, ww, c.wall * 0.4))
       return w;
   }
   return logInk(y + lift, c.ground, false);
