@@ -22,6 +22,7 @@ int cardMain(const char* program, int argc, char** argv, const SoundSteps* sound
     std::fprintf(stderr, "%s: %s\n", program, error.c_str());
     return 1;
   }
+  platformStartAudio();
   runCard(sound);
   platformStop();
   return 0;

@@ -42,14 +42,16 @@ def steps(lines):
         if not op.startswith("out 3c8 "):
             continue
         index = op[8:]
-        previous = lines[i - 4].partition(" ")[2] if i >= 4 else ""
+        before, _, previous = lines[i - 4].partition(" ") if i >= 4 else ("0", "", "")
+        sameStep = abs(float(before) - float(time)) < 0.001
         if index == "00":
             if blackened:
                 found.append(("fade", float(time)))
             blackened = True
         elif index == "0f":
             found.append(("text", float(time)))
-        elif index in ("0c", "0b", "07") and previous not in ("out 3c8 0c", "out 3c8 0b", "out 3c8 07"):
+        elif index in ("0c", "0b", "07") and not (
+            sameStep and previous in ("out 3c8 0c", "out 3c8 0b", "out 3c8 07")):
             found.append(("water", float(time)))
     return found
 

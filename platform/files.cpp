@@ -38,8 +38,14 @@ std::FILE* fileOf(int handle) {
 void chooseDataFolder(const char* probe) {
   folder.clear();
   if (exists(probe)) return;
-  const std::string installed = installedFolder();
-  if (exists(installed + "/" + probe)) folder = installed;
+  // Installed beside the program, installed where the build put it, or (for
+  // a card run from its build tree) the source tree's own files.
+  for (const std::string& candidate : {installedFolder(), std::string(LARK_DATA_DIR),
+                                       std::string(LARK_SOURCE_ASSETS)})
+    if (exists(candidate + "/" + probe)) {
+      folder = candidate;
+      return;
+    }
 }
 
 std::string dataFolder() {

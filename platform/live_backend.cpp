@@ -16,6 +16,7 @@
 
 #include "platform/fm_synth.h"
 #include "platform/screen_view.h"
+#include "platform/wav_writer.h"
 
 namespace {
 
@@ -35,6 +36,10 @@ struct Live {
   bool clearBorders = true;
   SDL_AudioDeviceID audio = 0;
   SDL_AudioStream* resampler = nullptr;  // only when the device's rate is not the chip's
+  WavWriter wav;                         // render mode: the samples go here, not to a device
+  bool rendering = false;
+  bool audioStarted = false;
+  int64_t renderLimit = -1;  // render mode: samples at most (-1: no limit)
   FmSynth* synth = nullptr;
   std::atomic<int64_t> heard{0};  // samples handed to the device
   int lookahead = 0;              // samples: how far ahead of the device events are run
@@ -93,6 +98,13 @@ void addKey() {
 void handleEvent(const SDL_Event& event) {
   if (event.type == SDL_QUIT) addKey();  // the close button, or SIGINT / SIGTERM
   if (event.type == SDL_KEYDOWN && !isModifierOnly(event.key.keysym.scancode)) addKey();
+  if (event.type == SDL_AUDIODEVICEREMOVED && !event.adevice.iscapture &&
+      event.adevice.which == live.audio && live.audio) {
+    // The music timeline stops with the device: the card goes on silently.
+    std::fprintf(stderr, "%s: no sound: the audio device was removed\n", machine.program);
+    SDL_CloseAudioDevice(live.audio);
+    live.audio = 0;
+  }
   if (event.type == SDL_WINDOWEVENT) {  // shown, exposed, resized: everything again
     live.view.everything = true;
     live.clearBorders = true;
@@ -183,8 +195,23 @@ void displayChanged(bool pixels) {
   live.dirty = true;
 }
 
+// Render mode: each clock read renders the next stretch of audio instead of
+// waiting, so the music runs as fast as the machine can compute it.
+bool renderChunk() {
+  if (!live.rendering || !live.audioStarted) return false;
+  int64_t count = 1024;
+  if (live.renderLimit >= 0) count = std::min<int64_t>(count, live.renderLimit - live.heard.load());
+  if (count <= 0) return true;
+  int16_t chunk[1024];
+  fmSynthRender(live.synth, chunk, static_cast<int>(count));
+  wavWrite(live.wav, chunk, count);
+  live.heard += count;
+  return true;
+}
+
 float clockReading() {
-  serviceWindow();
+  if (live.window) serviceWindow();
+  if (renderChunk()) return static_cast<float>(traceTime());
   const auto due = live.lastReading + minimumReadingGap;
   if (SteadyClock::now() < due) std::this_thread::sleep_until(due);
   live.lastReading = SteadyClock::now();
@@ -192,6 +219,7 @@ float clockReading() {
 }
 
 bool keyWaiting() {
+  if (live.window) serviceWindow();
   return live.keysWaiting > 0;
 }
 void consumeKey() {
@@ -250,7 +278,17 @@ bool openAudio(const char* program) {
     live.resampler = SDL_NewAudioStream(AUDIO_S16SYS, 1, fmSampleRate, AUDIO_S16SYS, 1, have.freq);
   live.synth = fmSynthCreate();
   live.lookahead = 3 * have.samples * fmSampleRate / have.freq;
-  SDL_PauseAudioDevice(live.audio, 0);
+  return true;  // paused until liveStartAudio: the music timeline starts at 0 there
+}
+
+bool openRender(const char* program) {
+  if (!wavOpen(live.wav, live.options.renderPath.c_str(), fmSampleRate, 1)) {
+    std::fprintf(stderr, "%s: cannot write %s\n", program, live.options.renderPath.c_str());
+    return false;
+  }
+  live.synth = fmSynthCreate();
+  live.rendering = true;
+  live.lookahead = 1024;
   return true;
 }
 
@@ -282,6 +320,11 @@ bool openWindow(const char* program, std::string& error) {
 
 void stop() {
   if (live.audio) SDL_CloseAudioDevice(live.audio);
+  if (live.rendering && !wavClose(live.wav))
+    std::fprintf(stderr, "%s: cannot write %s\n", machine.program, live.options.renderPath.c_str());
+  live.rendering = live.audioStarted = false;
+  live.renderLimit = -1;
+  live.heard = 0;
   if (live.resampler) SDL_FreeAudioStream(live.resampler);
   if (live.synth) fmSynthDestroy(live.synth);
   if (live.window) SDL_DestroyWindow(live.window);
@@ -303,7 +346,8 @@ const Backend* liveBackend(const char* program, const LiveOptions& options, bool
   live.options = options;
   live.start = live.lastReading = live.lastPump = live.lastPresent = SteadyClock::now();
   live.midnightOffset = secondsSinceMidnight();
-  if (!openWindow(program, error)) {
+  if (!options.window) SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (options.window && !openWindow(program, error)) {
     error = std::string("cannot open a window: ") + error;
     stop();
     return nullptr;
@@ -311,7 +355,23 @@ const Backend* liveBackend(const char* program, const LiveOptions& options, bool
   fmPresent = false;
   if (withSound && options.noSound)
     std::fprintf(stderr, "%s: no sound: --no-sound given\n", program);
+  else if (withSound && !options.renderPath.empty())
+    fmPresent = openRender(program);
   else if (withSound)
     fmPresent = openAudio(program);
   return &backend;
+}
+
+void liveStartAudio() {
+  if (live.audioStarted) return;
+  live.audioStarted = true;
+  if (live.audio) SDL_PauseAudioDevice(live.audio, 0);
+}
+
+double liveMusicSeconds() {
+  return static_cast<double>(live.heard.load()) / fmSampleRate;
+}
+
+void liveRenderLimit(double seconds) {
+  live.renderLimit = std::llround(seconds * fmSampleRate);
 }

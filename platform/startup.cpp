@@ -9,7 +9,8 @@
 
 namespace {
 bool started = false;
-}
+bool simulated = false;
+}  // namespace
 
 static bool openTrace(const std::string& path, std::string& error) {
   if (path.empty()) return true;
@@ -21,6 +22,7 @@ static bool openTrace(const std::string& path, std::string& error) {
 bool platformStart(const char* program, const PlatformOptions& options, bool withSound,
                    std::string& error) {
   chooseDataFolder("image.pal");
+  simulated = options.simulated;
   if (options.simulated) {
     const Backend* backend = simBackend(options.sim, withSound);
     machineReset(backend, withSound && !options.sim.noFm);
@@ -40,6 +42,7 @@ void platformStartSim(const SimOptions& options, bool withFm) {
   const Backend* backend = simBackend(options, withFm);
   machineReset(backend, withFm && !options.noFm);
   machine.program = "larktests";
+  simulated = true;
   machine.traceSink = options.traceSink;
   started = true;
   std::string error;
@@ -60,4 +63,16 @@ const unsigned char* fmRegisters() {
 }
 void setFmWriteObserver(void (*observer)(int reg, int value)) {
   machine.fmObserver = observer;
+}
+
+void platformStartAudio() {
+  if (started && !simulated) liveStartAudio();
+}
+
+double platformMusicSeconds() {
+  return simulated ? machine.backend->musicNow() : liveMusicSeconds();
+}
+
+void platformRenderLimit(double seconds) {
+  if (!simulated) liveRenderLimit(seconds);
 }

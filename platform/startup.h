@@ -23,6 +23,8 @@ struct LiveOptions {
   int scale = 0;  // 0 = fit the desktop
   bool fullscreen = false;
   bool noSound = false;
+  bool window = true;      // false: sound only (the player)
+  std::string renderPath;  // "": the audio device; else a WAV file rendered as fast as it goes
   std::string tracePath;
 };
 
@@ -48,6 +50,14 @@ bool platformStart(const char* program, const PlatformOptions& options, bool wit
 // Ends the run: final screenshots, trace and audio files written, window and
 // audio device closed.
 void platformStop();
+
+// The music timeline starts: the audio device begins to play. Call once the
+// engine has started, so that what it did first lands on the first samples.
+void platformStartAudio();
+// Seconds of music played (or rendered) so far.
+double platformMusicSeconds();
+// Rendering to a file stops at this many seconds of music.
+void platformRenderLimit(double seconds);
 
 // Test support: a simulated machine with these options, FM attached when
 // withFm.

@@ -1,0 +1,120 @@
+// s3mdump - prints the structure of an S3M module with AdLib instruments: the
+// header, the order list, every instrument's bytes and every pattern's size
+// and row count; with --rows P also pattern P row by row.
+//
+//   s3mdump FILE [--rows P]
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<uint8_t> bytes;
+
+unsigned at8(size_t i) {
+  return i < bytes.size() ? bytes[i] : 0;
+}
+unsigned at16(size_t i) {
+  return at8(i) | at8(i + 1) << 8;
+}
+std::string text(size_t i, size_t n) {
+  std::string s;
+  for (size_t k = 0; k < n && at8(i + k) != 0; ++k) s += static_cast<char>(at8(i + k));
+  return s;
+}
+
+std::string noteName(unsigned note) {
+  static const char* names[12] = {"C-", "C#", "D-", "D#", "E-", "F-",
+                                  "F#", "G-", "G#", "A-", "A#", "B-"};
+  if (note == 255) return "...";
+  if (note == 254) return "^^^";
+  if ((note & 15) > 11) return "???";
+  return names[note & 15] + std::to_string(note >> 4);
+}
+
+// Prints one packed row as channel:note ins vol cmd; returns the position after it.
+size_t dumpRow(size_t pos, size_t end, int row) {
+  std::printf("  %02d", row);
+  while (pos < end) {
+    unsigned what = at8(pos++);
+    if (what == 0) break;
+    std::printf("  %u:", what & 31);
+    if (what & 0x20) std::printf("%s %02u", noteName(at8(pos)).c_str(), at8(pos + 1)), pos += 2;
+    if (what & 0x40) std::printf(" v%02u", at8(pos)), pos += 1;
+    if (what & 0x80) std::printf(" %c%02X", 'A' + at8(pos) - 1, at8(pos + 1)), pos += 2;
+  }
+  std::printf("\n");
+  return pos;
+}
+
+// Counts the rows of a packed pattern; prints them when asked.
+int walkPattern(size_t start, size_t end, bool print) {
+  int rows = 0;
+  for (size_t pos = start; pos < end; ++rows) {
+    if (print) {
+      pos = dumpRow(pos, end, rows);
+      continue;
+    }
+    while (pos < end && at8(pos) != 0) {
+      unsigned what = at8(pos++);
+      pos += (what & 0x20 ? 2 : 0) + (what & 0x40 ? 1 : 0) + (what & 0x80 ? 2 : 0);
+    }
+    ++pos;
+  }
+  return rows;
+}
+
+void dumpHeader(unsigned orders, unsigned instruments, unsigned patterns) {
+  std::printf("title \"%s\" 1Ah=%02X type=%u signature=%s version=%04X format=%u\n",
+              text(0, 28).c_str(), at8(0x1C), at8(0x1D), text(0x2C, 4).c_str(), at16(0x28),
+              at16(0x2A));
+  std::printf("orders=%u instruments=%u patterns=%u speed=%u tempo=%u global=%u master=%02X\n",
+              orders, instruments, patterns, at8(0x31), at8(0x32), at8(0x30), at8(0x33));
+  std::printf("channels:");
+  for (int c = 0; c < 32; ++c)
+    if (at8(0x40 + c) != 255) std::printf(" %d=%u", c, at8(0x40 + c));
+  std::printf("\norder list:");
+  for (unsigned i = 0; i < orders; ++i) std::printf(" %u", at8(0x60 + i));
+  std::printf("\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2 && !(argc == 4 && std::string(argv[2]) == "--rows")) {
+    std::fprintf(stderr, "usage: s3mdump FILE [--rows PATTERN]\n");
+    return 2;
+  }
+  std::ifstream in(argv[1], std::ios::binary);
+  bytes.assign(std::istreambuf_iterator<char>(in), {});
+  if (bytes.size() < 0x60) {
+    std::fprintf(stderr, "%s: not a module\n", argv[1]);
+    return 1;
+  }
+  int rowsOf = argc == 4 ? std::atoi(argv[3]) : -1;
+  unsigned orders = at16(0x20), instruments = at16(0x22), patterns = at16(0x24);
+  dumpHeader(orders, instruments, patterns);
+  size_t pointers = 0x60 + orders;
+  for (unsigned i = 0; i < instruments; ++i) {
+    size_t base = size_t{at16(pointers + 2 * i)} * 16;
+    std::printf("instrument %2u at %05zX type=%u %-12s \"%s\" %s bytes", i + 1, base, at8(base),
+                text(base + 1, 12).c_str(), text(base + 0x30, 28).c_str(),
+                text(base + 0x4C, 4).c_str());
+    for (int k = 0; k < 12; ++k) std::printf(" %02X", at8(base + 0x10 + static_cast<size_t>(k)));
+    std::printf(" volume=%u c2spd=%u\n", at8(base + 0x1C), at16(base + 0x20));
+  }
+  pointers += 2 * instruments;
+  for (unsigned p = 0; p < patterns; ++p) {
+    size_t base = size_t{at16(pointers + 2 * p)} * 16;
+    unsigned length = at16(base);
+    int rows = walkPattern(base + 2, base + length, false);
+    std::printf("pattern %2u at %05zX length=%u rows=%d%s\n", p, base, length, rows,
+                base + length + 2 > bytes.size() ? " (runs past the end of the file)" : "");
+    if (static_cast<int>(p) == rowsOf) walkPattern(base + 2, base + length, true);
+  }
+  std::printf("file size %zu\n", bytes.size());
+  return 0;
+}
