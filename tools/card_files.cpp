@@ -1,3 +1,4 @@
+#include <algorithm>
 #include "tools/card_files.h"
 
 #include <cerrno>
@@ -110,12 +111,12 @@ Bytes imageBlock(const IndexedImage& image, int firstRow, int rows) {
 // 7 n data bytes (16-bit fields little-endian).
 Bytes bandFile(const IndexedImage& image, int firstRow, int rows) {
   const Bytes block = imageBlock(image, firstRow, rows);
-  Bytes file(7, 0);
+  Bytes file(7 + block.size(), 0);
   file[0] = 0xFD;
   putLe16(file, 1, bandSegment);
   putLe16(file, 3, 0);
   putLe16(file, 5, static_cast<int>(block.size()));
-  file.insert(file.end(), block.begin(), block.end());
+  std::copy(block.begin(), block.end(), file.begin() + 7);
   return file;
 }
 
