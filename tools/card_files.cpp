@@ -1,6 +1,6 @@
-#include <algorithm>
 #include "tools/card_files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
