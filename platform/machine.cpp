@@ -20,6 +20,7 @@ void machineReset(const Backend* backend, bool fmPresent) {
 
 void traceLine(const char* format, ...) {
   if (!machine.trace && !machine.traceSink) return;
+  if (machine.traceWanted && !machine.traceWanted()) return;
   char text[512];
   const int head = std::snprintf(text, sizeof text, "%.6f ", machine.backend->traceTime());
   va_list args;

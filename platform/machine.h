@@ -40,6 +40,7 @@ struct Machine {
   void (*fmObserver)(int reg, int value) = nullptr;
   std::FILE* trace = nullptr;
   std::string* traceSink = nullptr;
+  bool (*traceWanted)() = nullptr;  // null: every line; else lines only while true
   const char* program = "larkcard";
 };
 

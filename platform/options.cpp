@@ -32,6 +32,7 @@ std::string platformUsage(const char* program, bool withSound) {
       "  --sim-step D         virtual time per clock read (1/1024)\n"
       "  --sim-coarse         clock readings on the PC timer grid\n"
       "  --key-at T           a key T seconds after the start (repeatable; default 60)\n"
+      "  --trace-window A B   trace only from A to B seconds after the start (repeatable)\n"
       "  --screenshot-at T F  the screen at T seconds as PNG file F (repeatable)\n";
   if (withSound)
     usage +=
@@ -95,6 +96,14 @@ bool parsePlatformOptions(int argc, char** argv, PlatformOptions& options, std::
       options.simulated = sim.noFm = true;
     } else if (arg == "--wav" && withSound) {
       if (!textArg(sim.wavPath)) return false;
+      options.simulated = true;
+    } else if (arg == "--trace-window") {
+      std::pair<double, double> window;
+      if (i + 2 >= argc || !readNumber(argv[i + 1], window.first) ||
+          !readNumber(argv[i + 2], window.second))
+        return error = "--trace-window needs two numbers", false;
+      i += 2;
+      sim.traceWindows.push_back(window);
       options.simulated = true;
     } else if (arg == "--trace") {
       if (!textArg(options.live.tracePath)) return false;

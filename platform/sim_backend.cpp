@@ -104,6 +104,13 @@ const Backend backend = {
 
 }  // namespace
 
+bool simTraceWanted() {
+  if (sim.options.traceWindows.empty()) return true;
+  const double at = elapsed();
+  return std::any_of(sim.options.traceWindows.begin(), sim.options.traceWindows.end(),
+                     [at](const auto& window) { return at >= window.first && at < window.second; });
+}
+
 const Backend* simBackend(const SimOptions& options, bool withFm) {
   if (sim.synth) fmSynthDestroy(sim.synth);
   sim = Sim{};

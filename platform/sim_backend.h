@@ -7,3 +7,6 @@
 #include "platform/startup.h"
 
 const Backend* simBackend(const SimOptions& options, bool withFm);
+// Whether the current virtual time lies in one of the trace windows (true
+// when there are none).
+bool simTraceWanted();

@@ -26,6 +26,7 @@ bool platformStart(const char* program, const PlatformOptions& options, bool wit
   if (options.simulated) {
     const Backend* backend = simBackend(options.sim, withSound);
     machineReset(backend, withSound && !options.sim.noFm);
+    machine.traceWanted = simTraceWanted;
   } else {
     bool fmPresent = false;
     const Backend* backend = liveBackend(program, options.live, withSound, fmPresent, error);
@@ -41,6 +42,7 @@ void platformStartSim(const SimOptions& options, bool withFm) {
   if (started) platformStop();
   const Backend* backend = simBackend(options, withFm);
   machineReset(backend, withFm && !options.noFm);
+  machine.traceWanted = simTraceWanted;
   machine.program = "larktests";
   simulated = true;
   machine.traceSink = options.traceSink;
