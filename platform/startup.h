@@ -7,18 +7,18 @@
 #include <vector>
 
 struct SimOptions {
-  double start = 1000.0;         // virtual seconds since midnight at start
-  double step = 1.0 / 1024.0;    // virtual time added after each clock read
-  bool coarse = false;           // readings on the PC timer grid (65536/1193182 s)
-  std::vector<double> keyTimes;  // a key waits once t - start >= T (in order)
-  bool defaultKey = true;        // no keyTimes: one key at T = 60
-  bool noFm = false;             // no synthesiser at the FM ports (status FFh)
-  std::string tracePath;         // "" = no trace
-  // Trace only while FROM <= t - start < TO, for any window; none: all.
-  std::vector<std::pair<double, double>> traceWindows;
-  std::string* traceSink = nullptr;                         // tests: trace lines appended here
+  double start = 1000.0;             // virtual seconds since midnight at start
+  double step = 1.0 / 1024.0;        // virtual time added after each clock read
+  bool coarse = false;               // readings on the PC timer grid (65536/1193182 s)
+  std::vector<double> keyTimes;      // a key waits once t - start >= T (in order)
+  bool defaultKey = true;            // no keyTimes: one key at T = 60
+  bool noFm = false;                 // no synthesiser at the FM ports (status FFh)
+  std::string tracePath;             // "" = no trace
+  std::string* traceSink = nullptr;  // tests: trace lines appended here
   std::vector<std::pair<double, std::string>> screenshots;  // T, PNG path
   std::string wavPath;                                      // "" = no audio rendered
+  // Trace only while FROM <= t - start < TO, for any window; none: all.
+  std::vector<std::pair<double, double>> traceWindows;
 };
 
 struct LiveOptions {
@@ -38,9 +38,9 @@ struct PlatformOptions {
 
 // Parses the card's options (--sim, --sim-start S, --sim-step D,
 // --sim-coarse, --key-at T, --no-fm, --trace FILE, --trace-window FROM TO,
-// --screenshot-at T FILE,
-// --wav FILE, --scale N, --fullscreen, --no-sound, --help). Returns false and
-// sets error (or usage for --help) when the card should not run.
+// --screenshot-at T FILE, --wav FILE, --scale N, --fullscreen, --no-sound,
+// --help). Returns false and sets error (or usage for --help) when the card
+// should not run.
 bool parsePlatformOptions(int argc, char** argv, PlatformOptions& options, std::string& error,
                           bool& helpShown, bool withSound);
 std::string platformUsage(const char* program, bool withSound);
