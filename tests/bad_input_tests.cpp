@@ -3,6 +3,15 @@
 // modules, which at worst leave the card without music. Whatever the bytes,
 // nothing outside the files, the buffers and the tables is read or written
 // (the asan build checks that).
+//
+// The engine's own tests hold the rest of the unsupported module input,
+// each with its outcome: counts above the tables, more than 70 song
+// instruments, parapointers with the top bit set or past the end
+// (music_loader_tests); more than 30 effect instruments
+// (music_engine_tests); instruments above 100, semitones 12 to 15, speed 0,
+// jumps past the order list (music_sequencer_tests); no orders, markers
+// only, patterns of length 0 or above 32,767, rows and entries past the
+// pattern's bytes (music_pattern_tests).
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
