@@ -6,9 +6,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 extern char** environ;
 
@@ -55,7 +58,7 @@ std::string programPath(const std::string& name) {
 }
 
 ProgramResult runProgram(const std::string& program, const std::vector<std::string>& args,
-                         const std::vector<std::string>& env) {
+                         const std::vector<std::string>& env, double stopAfter) {
   char outName[] = "/tmp/larkrun-out-XXXXXX";
   char errName[] = "/tmp/larkrun-err-XXXXXX";
   const int outFd = mkstemp(outName);
@@ -74,7 +77,20 @@ ProgramResult runProgram(const std::string& program, const std::vector<std::stri
   pid_t pid = 0;
   if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
     int status = 0;
-    waitpid(pid, &status, 0);
+    if (stopAfter >= 0) {
+      const auto deadline =
+          std::chrono::steady_clock::now() + std::chrono::duration<double>(stopAfter);
+      while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+          kill(pid, SIGTERM);
+          waitpid(pid, &status, 0);
+          break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+    } else {
+      waitpid(pid, &status, 0);
+    }
     if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
   }
   posix_spawn_file_actions_destroy(&actions);
