@@ -213,4 +213,64 @@ TEST(Larkplay, LiveSoundEqualsTheRender) {
       << "first differing sample";
 }
 
+// Rising zero crossings, linearly interpolated, over samples [from, to):
+// cycles per second.
+double zeroCrossingFrequency(const std::vector<int16_t>& s, size_t from, size_t to) {
+  double first = -1, last = -1;
+  int crossings = 0;
+  for (size_t i = from + 1; i < std::min(to, s.size()); ++i) {
+    if (s[i - 1] < 0 && s[i] >= 0) {
+      const double t = static_cast<double>(i - 1) + s[i - 1] / static_cast<double>(s[i - 1] - s[i]);
+      if (first < 0) first = t;
+      last = t;
+      ++crossings;
+    }
+  }
+  return crossings < 2 ? 0 : (crossings - 1) * 49716.0 / (last - first);
+}
+
+// The F-number and block of voice 0's last key-on in a music log.
+std::pair<int, int> lastKeyOn(const std::vector<std::string>& log) {
+  int low = 0, fNumber = -1, block = -1;
+  for (const std::string& line : log) {
+    unsigned reg = 0, value = 0;
+    if (std::sscanf(line.c_str(), "W %x %x", &reg, &value) != 2) continue;
+    if (reg == 0xA0) low = static_cast<int>(value);
+    if (reg == 0xB0 && (value & 0x20)) {
+      fNumber = low | static_cast<int>(value & 3) << 8;
+      block = static_cast<int>(value >> 2 & 7);
+    }
+  }
+  return {fNumber, block};
+}
+
+// A sustained sine note rendered by the player sounds at F x 49,716 /
+// 2^(20 - B) Hz for the F-number F and block B it wrote, within 0.1 cent,
+// over two seconds of the WAV file.
+TEST(Larkplay, NoteSoundsAtItsFNumberAndBlock) {
+  CardFolder folder;
+  for (const int note : {s3mNote(2, 0), s3mNote(4, 0), s3mNote(4, 9), s3mNote(6, 11)}) {
+    SCOPED_TRACE(testing::Message() << "note " << std::hex << note);
+    S3mModule module;
+    module.orders = {0};
+    module.instruments = {sineInstrument()};
+    module.patterns = {packPattern({{0, 0, note, 1}})};
+    folder.write("tone.s3m", buildS3m(module));
+    const ProgramResult run = runProgram(
+        larkplay, {"tone.s3m", "--seconds", "2.6", "--wav", "tone.wav", "--fm-log", "fm.log"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto [fNumber, block] = lastKeyOn(logLines("fm.log"));
+    ASSERT_GE(fNumber, 0);
+    const double expected = fNumber * 49716.0 / std::ldexp(1.0, 20 - block);
+    const double measured =
+        zeroCrossingFrequency(readWavSamples("tone.wav"), 49716 / 2, 49716 / 2 + 2 * 49716);
+    ASSERT_GT(measured, 0);
+    const double cents = 1200 * std::log2(measured / expected);
+    EXPECT_LT(std::fabs(cents), 0.1) << "F " << fNumber << " block " << block << ": " << measured
+                                     << " Hz for " << expected << " Hz";
+    std::printf("F %d block %d: %.4f Hz for %.4f Hz, %+.5f cent\n", fNumber, block, measured,
+                expected, cents);
+  }
+}
+
 }  // namespace
