@@ -75,6 +75,10 @@ double platformMusicSeconds() {
   return simulated ? machine.backend->musicNow() : liveMusicSeconds();
 }
 
+bool platformMusicQueueEmpty() {
+  return !machine.queue.pending || machine.backend->musicDue(machine.queue.end);
+}
+
 void platformRenderLimit(double seconds) {
   if (!simulated) liveRenderLimit(seconds);
 }
