@@ -35,7 +35,7 @@ const char* usage =
     "  --wav FILE      render to a WAV file (49,716 Hz, mono) instead of playing;\n"
     "                  without --seconds or --events, 120 seconds are rendered\n"
     "  --seconds S     stop after S seconds of music\n"
-    "  --events N      stop after the N-th music event\n"
+    "  --events N      stop after the N-th music event (and its pause)\n"
     "  --effects FILE  the sound-effects module whose instruments become 71 and up\n"
     "                  (default: effects.s3m in the current folder)\n"
     "  --fm-log FILE   log every FM register write (W RR VV) and music event (E N P)\n"
@@ -123,9 +123,14 @@ void showStatus(const PlayOptions& options, bool final) {
   if (final) std::fputc('\n', stderr);
 }
 
+// After the last event wanted, no further event runs, and its pause plays
+// out: the music ends where the next event would have come.
 bool finished(const PlayOptions& options) {
   if (interrupted) return true;
-  if (options.events >= 0 && eventCount >= options.events) return true;
+  if (options.events >= 0 && eventCount >= options.events) {
+    disableMusicEvent();
+    return platformMusicQueueEmpty();
+  }
   double limit = options.seconds;
   if (limit < 0 && !options.wavPath.empty() && options.events < 0) limit = defaultRenderSeconds;
   return limit >= 0 && platformMusicSeconds() >= limit;

@@ -7,9 +7,8 @@
 
 namespace {
 
-constexpr double pauseFactor = 240.0 / 1275.0;  // pauseLength per unit of tempo
-constexpr int shortestPause = 64;               // 1/64 whole note
-constexpr int longestPause = 1;                 // a whole note
+constexpr int shortestPause = 64;  // 1/64 whole note
+constexpr int longestPause = 1;    // a whole note
 
 // Strikes, changes or keeps what channel c's cell names.
 void triggerCell(int c) {
@@ -51,7 +50,11 @@ int breakTarget(int info) {
 
 int nextPauseLength() {
   SongTables& song = songTables;
-  double value = song.tempo * pauseFactor + song.tickFraction;
+  // tempo x 240 / 1275 in this order: the product is exact, so the quotient
+  // is correctly rounded and the carried fractions come back to 0 where the
+  // exact sums do (at tempo 125 every 17 events). A rounded factor 240 / 1275
+  // would land just below such a sum and shorten a pause there.
+  double value = song.tempo * 240.0 / 1275.0 + song.tickFraction;
   if (value < longestPause)
     value = longestPause;
   else if (value > shortestPause)

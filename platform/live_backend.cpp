@@ -212,11 +212,17 @@ void displayChanged(bool pixels) {
 }
 
 // Render mode: each clock read renders the next stretch of audio instead of
-// waiting, so the music runs as fast as the machine can compute it.
+// waiting, so the music runs as fast as the machine can compute it. The
+// stretch stops at the sample where a queued pause runs out: the event's
+// writes are stamped there, and pauses can be shorter than a stretch, so
+// rendering past it would make them land late.
 bool renderChunk() {
   if (!live.rendering || !live.audioStarted) return false;
+  const int64_t heard = live.heard.load();
   int64_t count = 1024;
-  if (live.renderLimit >= 0) count = std::min<int64_t>(count, live.renderLimit - live.heard.load());
+  if (live.renderLimit >= 0) count = std::min<int64_t>(count, live.renderLimit - heard);
+  if (machine.queue.pending)
+    count = std::min<int64_t>(count, std::llround(machine.queue.end * fmSampleRate) - heard);
   if (count <= 0) return true;
   int16_t chunk[1024];
   fmSynthRender(live.synth, chunk, static_cast<int>(count));
@@ -304,7 +310,7 @@ bool openRender(const char* program) {
   }
   live.synth = fmSynthCreate();
   live.rendering = true;
-  live.lookahead = 1024;
+  live.lookahead = 0;  // events run when the render reaches them
   return true;
 }
 

@@ -5,7 +5,6 @@
 #include <new>
 
 #include "platform/platform.h"
-#include "platform/startup.h"
 
 Machine machine;
 
@@ -190,20 +189,4 @@ float readClock() {
   machine.backend->beforeOperation();
   deliverMusicEvent();
   return machine.backend->clockReading();
-}
-
-namespace {
-void (*failHandler)(const std::string& message) = nullptr;
-}
-
-void setPlatformFailHandler(void (*handler)(const std::string& message)) {
-  failHandler = handler;
-}
-
-[[noreturn]] void platformFail(std::string_view message) {
-  std::string line(message);
-  if (failHandler) failHandler(line);
-  platformStop();
-  std::fprintf(stderr, "%s: %s\n", machine.program, line.c_str());
-  std::exit(1);
 }

@@ -67,12 +67,13 @@ bool musicDue(double at) {
   return elapsed() >= at;
 }
 
-// Renders the audio up to sample position end.
+// Renders the audio up to sample position end; without a synthesiser the
+// machine is silent.
 void renderUpTo(int64_t end) {
-  int16_t buffer[4096];
-  while (fmSynthPosition(sim.synth) < end) {
-    const auto count = static_cast<int>(std::min<int64_t>(4096, end - fmSynthPosition(sim.synth)));
-    fmSynthRender(sim.synth, buffer, count);
+  int16_t buffer[4096] = {};
+  while (sim.wav.file && sim.wav.frames < end) {
+    const auto count = static_cast<int>(std::min<int64_t>(4096, end - sim.wav.frames));
+    if (sim.synth) fmSynthRender(sim.synth, buffer, count);
     wavWrite(sim.wav, buffer, count);
   }
 }
@@ -89,13 +90,13 @@ void fmSound(double at, int reg, int value) {
 
 void stop() {
   takeScreenshots(true);
-  if (sim.synth) {
+  if (sim.wav.file) {
     renderUpTo(sampleAt(elapsed()));
     if (!wavClose(sim.wav))
       std::fprintf(stderr, "%s: cannot write %s\n", machine.program, sim.options.wavPath.c_str());
-    fmSynthDestroy(sim.synth);
-    sim.synth = nullptr;
   }
+  if (sim.synth) fmSynthDestroy(sim.synth);
+  sim.synth = nullptr;
 }
 
 const Backend backend = {
@@ -119,11 +120,12 @@ const Backend* simBackend(const SimOptions& options, bool withFm) {
   std::stable_sort(sim.options.keyTimes.begin(), sim.options.keyTimes.end());
   sim.t = options.start;
   sim.shotTaken.assign(options.screenshots.size(), false);
-  if (withFm && !options.noFm && !options.wavPath.empty()) {
-    if (wavOpen(sim.wav, options.wavPath.c_str(), fmSampleRate, 1))
-      sim.synth = fmSynthCreate();
-    else
+  // With --no-fm the run's audio is silence, written all the same.
+  if (withFm && !options.wavPath.empty()) {
+    if (!wavOpen(sim.wav, options.wavPath.c_str(), fmSampleRate, 1))
       std::fprintf(stderr, "%s: cannot write %s\n", machine.program, options.wavPath.c_str());
+    else if (!options.noFm)
+      sim.synth = fmSynthCreate();
   }
   return &backend;
 }

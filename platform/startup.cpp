@@ -1,10 +1,12 @@
 #include "platform/startup.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/files.h"
 #include "platform/live_backend.h"
 #include "platform/machine.h"
+#include "platform/platform.h"
 #include "platform/sim_backend.h"
 
 namespace {
@@ -75,6 +77,26 @@ double platformMusicSeconds() {
   return simulated ? machine.backend->musicNow() : liveMusicSeconds();
 }
 
+bool platformMusicQueueEmpty() {
+  return !machine.queue.pending || machine.backend->musicDue(machine.queue.end);
+}
+
 void platformRenderLimit(double seconds) {
   if (!simulated) liveRenderLimit(seconds);
+}
+
+namespace {
+void (*failHandler)(const std::string& message) = nullptr;
+}
+
+void setPlatformFailHandler(void (*handler)(const std::string& message)) {
+  failHandler = handler;
+}
+
+[[noreturn]] void platformFail(std::string_view message) {
+  std::string line(message);
+  if (failHandler) failHandler(line);
+  platformStop();
+  std::fprintf(stderr, "%s: %s\n", machine.program, line.c_str());
+  std::exit(1);
 }

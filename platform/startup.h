@@ -59,6 +59,8 @@ void platformStop();
 void platformStartAudio();
 // Seconds of music played (or rendered) so far.
 double platformMusicSeconds();
+// The queued pauses have run out: the music timeline has reached their end.
+bool platformMusicQueueEmpty();
 // Rendering to a file stops at this many seconds of music.
 void platformRenderLimit(double seconds);
 

@@ -62,6 +62,18 @@ TEST(PauseLength, FollowsTheTempoWithTheFractionCarried) {
   }
 }
 
+// At tempo 125 a pause is 400/17 sixty-fourths on average: each run of 17
+// events sums to exactly 400, the fraction back at 0 after every one (the
+// 17th pause is 24, following another 24).
+TEST(PauseLength, TempoOf125RepeatsEverySeventeenEvents) {
+  songTables = SongTables{};
+  songTables.tempo = 125;
+  for (long k = 1; k <= 3 * 17; ++k) {
+    const long exact = k * 400 / 17 - (k - 1) * 400 / 17;
+    ASSERT_EQ(nextPauseLength(), exact) << "event " << k;
+  }
+}
+
 TEST_F(Sequencer, TickDoesNothingBeforeTheEngineStartsOrWithoutASong) {
   int observed = 0;
   static int* count = nullptr;

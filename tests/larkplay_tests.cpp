@@ -1,0 +1,276 @@
+// The player run as a program: its options and errors, its music log, a
+// music log against the reviewed one in tests/golden, and the live sound
+// through an audio driver that writes to a file against the rendered WAV.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "support/card_fixture.h"
+#include "support/player_song.h"
+#include "support/program_run.h"
+
+namespace {
+
+const std::string larkplay = programPath("larkplay");
+
+// A folder with the player's song as song.s3m and its effects.s3m.
+struct SongFolder : CardFolder {
+  SongFolder() {
+    write("song.s3m", buildS3m(playerSong()));
+    write("effects.s3m", buildS3m(playerEffects()));
+  }
+};
+
+std::vector<std::string> logLines(const std::string& path) {
+  return splitLines(readText(path));
+}
+
+std::vector<std::string> eventLines(const std::vector<std::string>& log) {
+  std::vector<std::string> events;
+  std::copy_if(log.begin(), log.end(), std::back_inserter(events),
+               [](const std::string& line) { return line.rfind("E ", 0) == 0; });
+  return events;
+}
+
+TEST(Larkplay, HelpListsTheOptions) {
+  const ProgramResult run = runProgram(larkplay, {"--help"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out.rfind("usage: larkplay SONG.s3m", 0), 0u) << run.out;
+  for (const char* option : {"--wav", "--seconds", "--events", "--effects", "--fm-log"})
+    EXPECT_NE(run.out.find(option), std::string::npos) << option;
+  EXPECT_EQ(run.err, "");
+}
+
+TEST(Larkplay, FaultsEndWithOneLineAndStatusOne) {
+  SongFolder folder;
+  S3mModule endOnly = playerSong();
+  endOnly.orders = {255, 0};
+  folder.write("end.s3m", buildS3m(endOnly));
+  std::vector<uint8_t> notS3m = buildS3m(playerSong());
+  notS3m[0x2C] = 'X';
+  folder.write("other.s3m", notS3m);
+  folder.write("short.s3m", std::vector<uint8_t>(50, 0));
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {{"gone.s3m"}, "larkplay: cannot open gone.s3m: No such file or directory\n"},
+      {{"other.s3m"}, "larkplay: other.s3m is not an S3M module\n"},
+      {{"short.s3m"}, "larkplay: short.s3m is not an S3M module\n"},
+      {{"end.s3m"}, "larkplay: nothing to play in end.s3m: its first order is the end marker\n"},
+      {{}, "larkplay: no song given (try --help)\n"},
+      {{"song.s3m", "--loud"}, "larkplay: unknown option --loud (try --help)\n"},
+      {{"song.s3m", "--seconds", "ten"}, "larkplay: --seconds needs a number, not ten\n"},
+      {{"song.s3m", "--events"}, "larkplay: --events needs a value (try --help)\n"},
+      {{"song.s3m", "song.s3m"}, "larkplay: one song at a time (try --help)\n"},
+      {{"song.s3m", "--fm-log", "/nonexistent/log"}, "larkplay: cannot write /nonexistent/log\n"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"--wav", "out.wav", "--seconds", "1"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const ProgramResult run = runProgram(larkplay, args);
+    EXPECT_EQ(run.exitCode, 1) << c.message;
+    EXPECT_EQ(run.err, c.message);
+  }
+}
+
+// The pause of 1/n whole note at tempo 255, in seconds.
+double pauseSeconds(int n) {
+  return 240.0 / (255.0 * n);
+}
+
+// N and P of an event line "E N P".
+std::pair<long, int> eventFields(const std::string& line) {
+  long n = 0;
+  int p = 0;
+  std::sscanf(line.c_str(), "E %ld %d", &n, &p);
+  return {n, p};
+}
+
+TEST(Larkplay, EventsStopsAfterThatManyAndTheLogKeepsItsFormat) {
+  SongFolder folder;
+  for (const int wanted : {1, 7, 60}) {
+    SCOPED_TRACE(wanted);
+    const ProgramResult run = runProgram(larkplay, {"song.s3m", "--wav", "out.wav", "--events",
+                                                    std::to_string(wanted), "--fm-log", "fm.log"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto log = logLines("fm.log");
+    const std::regex write("W [0-9a-f]{2} [0-9a-f]{2}");
+    const std::regex event("E [1-9][0-9]* [1-9][0-9]?");
+    for (const std::string& line : log)
+      ASSERT_TRUE(std::regex_match(line, write) || std::regex_match(line, event)) << line;
+    const auto events = eventLines(log);
+    ASSERT_EQ(events.size(), static_cast<size_t>(wanted));
+    // Numbered from 1; the audio ends where the next event would come: the
+    // first pause (1/64) and the pauses of the events.
+    double seconds = pauseSeconds(64);
+    for (size_t k = 0; k < events.size(); ++k) {
+      const auto [n, pause] = eventFields(events[k]);
+      EXPECT_EQ(n, static_cast<long>(k + 1));
+      seconds += pauseSeconds(pause);
+    }
+    EXPECT_EQ(static_cast<long>(readWavSamples("out.wav").size()), std::lround(seconds * 49716));
+  }
+}
+
+// The music log of the first 45 events of the song against the reviewed
+// one: start-up, then every effect command of the song, the tempo change,
+// the markers, the break, the loop, the pattern delay and the jump back.
+// LARK_REGEN_GOLDEN=1 writes the log there instead (tools/regen-golden.sh).
+TEST(Larkplay, MusicLogOfTheSongIsTheReviewedOne) {
+  SongFolder folder;
+  const ProgramResult run = runProgram(
+      larkplay, {"song.s3m", "--wav", "out.wav", "--events", "45", "--fm-log", "fm.log"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::string log = readText("fm.log");
+  const std::string golden = std::string(LARK_GOLDEN_DIR) + "/player_song.fmlog";
+  if (std::getenv("LARK_REGEN_GOLDEN")) {
+    std::ofstream(golden, std::ios::binary) << log;
+    GTEST_SKIP() << "wrote " << golden;
+  }
+  const auto lines = splitLines(log);
+  // detectFm's six writes, four silences (start, the effects load, after
+  // it, the song load), then the first event.
+  const std::vector<std::string> detect = {"W 04 60", "W 04 80", "W 02 ff",
+                                           "W 04 21", "W 04 60", "W 04 80"};
+  ASSERT_GT(lines.size(), 6u + 4 * 245);
+  EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 6), detect);
+  for (size_t k = 0; k < 4 * 245; ++k) {
+    char want[16];
+    std::snprintf(want, sizeof want, "W %02zx 00", k % 245);
+    ASSERT_EQ(lines[6 + k], want) << k;
+  }
+  EXPECT_EQ(lines[6 + 4 * 245], "E 1 48");
+  const auto expected = splitLines(readText(golden));
+  ASSERT_EQ(lines.size(), expected.size());
+  for (size_t k = 0; k < lines.size(); ++k) ASSERT_EQ(lines[k], expected[k]) << "line " << k + 1;
+}
+
+// --effects names the sound-effects module in place of effects.s3m; without
+// one, the song's instruments 71 and 72 have no bytes and sound nothing.
+TEST(Larkplay, EffectsModuleGivesInstrumentsFrom71) {
+  SongFolder folder;
+  const std::vector<std::string> args = {"--wav", "out.wav", "--events", "25", "--fm-log"};
+  auto logOf = [&](std::vector<std::string> more) {
+    std::vector<std::string> all = args;
+    all.push_back("fm.log");
+    all.insert(all.end(), more.begin(), more.end());
+    EXPECT_EQ(runProgram(larkplay, all).exitCode, 0);
+    return readText("fm.log");
+  };
+  const std::string withDefault = logOf({"song.s3m"});
+  std::rename("effects.s3m", "fx.s3m");
+  EXPECT_EQ(logOf({"song.s3m", "--effects", "fx.s3m"}), withDefault);
+  const std::string without = logOf({"song.s3m"});
+  // Voice 5 (instruments 71 and 72 only): its C0h write carries byte 10.
+  EXPECT_NE(withDefault.find("W c5 0c\n"), std::string::npos);
+  EXPECT_NE(withDefault.find("W c5 01\n"), std::string::npos);
+  EXPECT_EQ(without.find("W c5 0c\n"), std::string::npos);
+  EXPECT_EQ(without.find("W c5 01\n"), std::string::npos);
+}
+
+// The first sample that is not 0 (size when there is none).
+size_t firstSound(const std::vector<int16_t>& samples) {
+  return static_cast<size_t>(
+      std::find_if(samples.begin(), samples.end(), [](int16_t s) { return s != 0; }) -
+      samples.begin());
+}
+
+// The live player through the disk audio driver, which writes the device's
+// raw buffers (here 16-bit mono at the chip's rate) to a file in real time,
+// gives the samples of the render. The device plays silence while it is
+// paused before the music starts, so the file's sound starts that much later.
+TEST(Larkplay, LiveSoundEqualsTheRender) {
+  SongFolder folder;
+  const ProgramResult render =
+      runProgram(larkplay, {"song.s3m", "--seconds", "20", "--wav", "render.wav"});
+  ASSERT_EQ(render.exitCode, 0) << render.err;
+  const ProgramResult live =
+      runProgram(larkplay, {"song.s3m", "--seconds", "20"},
+                 {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + folder.path + "/live.raw"});
+  ASSERT_EQ(live.exitCode, 0) << live.err;
+  const std::vector<int16_t> rendered = readWavSamples("render.wav");
+  const std::vector<int16_t> heard = readRawSamples("live.raw");
+  ASSERT_EQ(rendered.size(), 20u * 49716);
+  const size_t start = firstSound(rendered);
+  ASSERT_LT(start, 49716u);
+  ASSERT_GE(firstSound(heard), start);
+  const size_t offset = firstSound(heard) - start;
+  EXPECT_LT(offset, 49716u / 2) << "paused for more than half a second";
+  ASSERT_GE(heard.size(), offset + rendered.size());
+  const std::vector<int16_t> played(heard.begin() + static_cast<long>(offset),
+                                    heard.begin() + static_cast<long>(offset + rendered.size()));
+  const auto [differs, _] = std::mismatch(played.begin(), played.end(), rendered.begin());
+  EXPECT_EQ(differs - played.begin(), static_cast<long>(rendered.size()))
+      << "first differing sample";
+}
+
+// Rising zero crossings, linearly interpolated, over samples [from, to):
+// cycles per second.
+double zeroCrossingFrequency(const std::vector<int16_t>& s, size_t from, size_t to) {
+  double first = -1, last = -1;
+  int crossings = 0;
+  for (size_t i = from + 1; i < std::min(to, s.size()); ++i) {
+    if (s[i - 1] < 0 && s[i] >= 0) {
+      const double t = static_cast<double>(i - 1) + s[i - 1] / static_cast<double>(s[i - 1] - s[i]);
+      if (first < 0) first = t;
+      last = t;
+      ++crossings;
+    }
+  }
+  return crossings < 2 ? 0 : (crossings - 1) * 49716.0 / (last - first);
+}
+
+// The F-number and block of voice 0's last key-on in a music log.
+std::pair<int, int> lastKeyOn(const std::vector<std::string>& log) {
+  int low = 0, fNumber = -1, block = -1;
+  for (const std::string& line : log) {
+    unsigned reg = 0, value = 0;
+    if (std::sscanf(line.c_str(), "W %x %x", &reg, &value) != 2) continue;
+    if (reg == 0xA0) low = static_cast<int>(value);
+    if (reg == 0xB0 && (value & 0x20)) {
+      fNumber = low | static_cast<int>(value & 3) << 8;
+      block = static_cast<int>(value >> 2 & 7);
+    }
+  }
+  return {fNumber, block};
+}
+
+// A sustained sine note rendered by the player sounds at F x 49,716 /
+// 2^(20 - B) Hz for the F-number F and block B it wrote, within 0.1 cent,
+// over two seconds of the WAV file.
+TEST(Larkplay, NoteSoundsAtItsFNumberAndBlock) {
+  CardFolder folder;
+  for (const int note : {s3mNote(2, 0), s3mNote(4, 0), s3mNote(4, 9), s3mNote(6, 11)}) {
+    SCOPED_TRACE(testing::Message() << "note " << std::hex << note);
+    S3mModule module;
+    module.orders = {0};
+    module.instruments = {sineInstrument()};
+    module.patterns = {packPattern({{0, 0, note, 1}})};
+    folder.write("tone.s3m", buildS3m(module));
+    const ProgramResult run = runProgram(
+        larkplay, {"tone.s3m", "--seconds", "2.6", "--wav", "tone.wav", "--fm-log", "fm.log"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto [fNumber, block] = lastKeyOn(logLines("fm.log"));
+    ASSERT_GE(fNumber, 0);
+    const double expected = fNumber * 49716.0 / std::ldexp(1.0, 20 - block);
+    const double measured =
+        zeroCrossingFrequency(readWavSamples("tone.wav"), 49716 / 2, 49716 / 2 + 2 * 49716);
+    ASSERT_GT(measured, 0);
+    const double cents = 1200 * std::log2(measured / expected);
+    EXPECT_LT(std::fabs(cents), 0.1) << "F " << fNumber << " block " << block << ": " << measured
+                                     << " Hz for " << expected << " Hz";
+    std::printf("F %d block %d: %.4f Hz for %.4f Hz, %+.5f cent\n", fNumber, block, measured,
+                expected, cents);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+#include "support/program_run.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+extern char** environ;
+
+namespace {
+
+std::vector<uint8_t> readBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+int le16(const std::vector<uint8_t>& b, size_t at) {
+  return b[at] | b[at + 1] << 8;
+}
+long le32(const std::vector<uint8_t>& b, size_t at) {
+  return static_cast<long>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 |
+                           static_cast<uint32_t>(b[at + 3]) << 24);
+}
+
+// The environment with entries replaced or added.
+std::vector<std::string> mergedEnvironment(const std::vector<std::string>& extra) {
+  std::vector<std::string> merged;
+  for (char** e = environ; *e; ++e) {
+    const std::string entry = *e;
+    const std::string name = entry.substr(0, entry.find('=') + 1);
+    bool replaced = false;
+    for (const std::string& x : extra) replaced = replaced || x.rfind(name, 0) == 0;
+    if (!replaced) merged.push_back(entry);
+  }
+  merged.insert(merged.end(), extra.begin(), extra.end());
+  return merged;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& strings) {
+  std::vector<char*> out;
+  for (std::string& s : strings) out.push_back(s.data());
+  out.push_back(nullptr);
+  return out;
+}
+
+}  // namespace
+
+std::string programPath(const std::string& name) {
+  return std::string(LARK_BIN_DIR) + "/" + name;
+}
+
+ProgramResult runProgram(const std::string& program, const std::vector<std::string>& args,
+                         const std::vector<std::string>& env, double stopAfter) {
+  char outName[] = "/tmp/larkrun-out-XXXXXX";
+  char errName[] = "/tmp/larkrun-err-XXXXXX";
+  const int outFd = mkstemp(outName);
+  const int errFd = mkstemp(errName);
+  std::vector<std::string> argStrings{program};
+  argStrings.insert(argStrings.end(), args.begin(), args.end());
+  std::vector<std::string> envStrings = mergedEnvironment(env);
+  std::vector<char*> argv = pointers(argStrings);
+  std::vector<char*> envp = pointers(envStrings);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, outFd, 1);
+  posix_spawn_file_actions_adddup2(&actions, errFd, 2);
+  ProgramResult result;
+  pid_t pid = 0;
+  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
+    int status = 0;
+    if (stopAfter >= 0) {
+      const auto deadline =
+          std::chrono::steady_clock::now() + std::chrono::duration<double>(stopAfter);
+      while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+          kill(pid, SIGTERM);
+          waitpid(pid, &status, 0);
+          break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+    } else {
+      waitpid(pid, &status, 0);
+    }
+    if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  close(outFd);
+  close(errFd);
+  result.out = readText(outName);
+  result.err = readText(errName);
+  unlink(outName);
+  unlink(errName);
+  return result;
+}
+
+std::string readText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<int16_t> readRawSamples(const std::string& path) {
+  const std::vector<uint8_t> bytes = readBytes(path);
+  std::vector<int16_t> samples(bytes.size() / 2);
+  std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+  return samples;
+}
+
+std::vector<int16_t> readWavSamples(const std::string& path, int rate) {
+  const std::vector<uint8_t> b = readBytes(path);
+  EXPECT_GE(b.size(), 44u) << path;
+  if (b.size() < 44) return {};
+  EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "RIFF");
+  EXPECT_EQ(le16(b, 22), 1) << "channels";
+  EXPECT_EQ(le32(b, 24), rate) << "rate";
+  EXPECT_EQ(le16(b, 34), 16) << "bits";
+  const auto dataBytes = static_cast<size_t>(le32(b, 40));
+  EXPECT_EQ(dataBytes, b.size() - 44) << "data size";
+  if (le16(b, 22) != 1 || le32(b, 24) != rate || dataBytes != b.size() - 44) return {};
+  std::vector<int16_t> samples(dataBytes / 2);
+  std::memcpy(samples.data(), b.data() + 44, samples.size() * 2);
+  return samples;
+}
