@@ -33,6 +33,9 @@ struct Live {
   LiveOptions options;
   SDL_Window* window = nullptr;
   ScreenView view;
+  ViewBox frame;  // what is still to be shown of the current frame
+  int frameRow = 0;
+  uint32_t frameColours[16] = {};
   bool clearBorders = true;
   SDL_AudioDeviceID audio = 0;
   SDL_AudioStream* resampler = nullptr;  // only when the device's rate is not the chip's
@@ -143,30 +146,40 @@ void drawScaledRow(SDL_Surface* surface, const Placement& at, const ViewBox& box
                 static_cast<size_t>(width) * 4);
 }
 
-// Shows what changed since the last frame: a DAC change redraws only the
-// box where its colours occur.
-void present() {
-  SDL_Surface* surface = SDL_GetWindowSurface(live.window);
-  if (!surface || surface->format->BytesPerPixel != 4) return;
-  if (live.clearBorders) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-  const ViewBox box = viewDirtyRegion(live.view, machine.screen, machine.dac);
-  if (box.empty() && !live.clearBorders) return;
-  uint32_t colours[16];
+// Starts a frame: what changed since the last one (a DAC change only where
+// its colours occur), to be shown strip by strip.
+void startFrame(SDL_Surface* surface) {
+  if (live.clearBorders) {
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    SDL_UpdateWindowSurface(live.window);
+    live.clearBorders = false;
+  }
+  live.frame = viewDirtyRegion(live.view, machine.screen, machine.dac);
+  live.frameRow = live.frame.y1;
   for (int k = 0; k < 16; ++k) {
     const uint8_t* e = machine.dac.entries[k];
-    colours[k] = SDL_MapRGB(surface->format, dacLevel(e[0]), dacLevel(e[1]), dacLevel(e[2]));
+    live.frameColours[k] =
+        SDL_MapRGB(surface->format, dacLevel(e[0]), dacLevel(e[1]), dacLevel(e[2]));
   }
+}
+
+// Shows the next strip of the frame. A whole screen at scale 2 takes a few
+// milliseconds to hand to the display; in strips of about a millisecond each
+// the card's steps, which come between clock reads, are never held up long.
+void showStrip(SDL_Surface* surface) {
   const Placement at = placement(surface);
-  SDL_Rect rect{at.left + box.x1 * at.scale, at.top + box.y1 * at.scale,
-                (box.x2 - box.x1 + 1) * at.scale, (box.y2 - box.y1 + 1) * at.scale};
+  const int rows = std::max(8, 240 / (at.scale * at.scale));
+  const ViewBox& box = live.frame;
+  const int last = std::min(box.y2, live.frameRow + rows - 1);
   if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-  for (int y = box.y1; y <= box.y2 && !box.empty(); ++y)
-    drawScaledRow(surface, at, box, y, colours);
+  for (int y = live.frameRow; y <= last; ++y) drawScaledRow(surface, at, box, y, live.frameColours);
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-  if (live.clearBorders) rect = SDL_Rect{0, 0, surface->w, surface->h};
-  live.clearBorders = false;
+  SDL_Rect rect{at.left + box.x1 * at.scale, at.top + live.frameRow * at.scale,
+                (box.x2 - box.x1 + 1) * at.scale, (last - live.frameRow + 1) * at.scale};
   SDL_IntersectRect(&rect, &surface->clip_rect, &rect);
   SDL_UpdateWindowSurfaceRects(live.window, &rect, 1);
+  live.frameRow = last + 1;
+  if (live.frameRow > box.y2) live.frame = ViewBox{};
 }
 
 // Pumps the window's events now and then, and shows a changed screen at
@@ -179,11 +192,14 @@ void serviceWindow() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) handleEvent(event);
   }
-  if (live.dirty && now - live.lastPresent >= live.frameGap) {
+  SDL_Surface* surface = SDL_GetWindowSurface(live.window);
+  if (!surface || surface->format->BytesPerPixel != 4) return;
+  if (live.frame.empty() && live.dirty && now - live.lastPresent >= live.frameGap) {
     live.lastPresent = now;
     live.dirty = false;
-    present();
+    startFrame(surface);
   }
+  if (!live.frame.empty()) showStrip(surface);
 }
 
 void beforeOperation() {}

@@ -5,7 +5,6 @@
 #include <new>
 
 #include "platform/platform.h"
-#include "platform/startup.h"
 
 Machine machine;
 
@@ -189,11 +188,4 @@ float readClock() {
   machine.backend->beforeOperation();
   deliverMusicEvent();
   return machine.backend->clockReading();
-}
-
-[[noreturn]] void platformFail(std::string_view message) {
-  std::string line(message);
-  platformStop();
-  std::fprintf(stderr, "%s: %s\n", machine.program, line.c_str());
-  std::exit(1);
 }

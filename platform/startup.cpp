@@ -1,10 +1,12 @@
 #include "platform/startup.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/files.h"
 #include "platform/live_backend.h"
 #include "platform/machine.h"
+#include "platform/platform.h"
 #include "platform/sim_backend.h"
 
 namespace {
@@ -79,4 +81,11 @@ bool platformMusicQueueEmpty() {
 
 void platformRenderLimit(double seconds) {
   if (!simulated) liveRenderLimit(seconds);
+}
+
+[[noreturn]] void platformFail(std::string_view message) {
+  std::string line(message);
+  platformStop();
+  std::fprintf(stderr, "%s: %s\n", machine.program, line.c_str());
+  std::exit(1);
 }

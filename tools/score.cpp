@@ -697,8 +697,8 @@ void assembleBank(Reader& r) {
 
 std::string formatScoreError(const ScoreError& error) {
   std::string where = error.file;
-  if (error.line > 0) where += ":" + std::to_string(error.line);
-  return where + ": " + error.message;
+  if (error.line > 0) where.append(":").append(std::to_string(error.line));
+  return where.append(": ").append(error.message);
 }
 
 long notePeriodFor(int noteByte, unsigned c2spd) {
