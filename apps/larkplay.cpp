@@ -153,6 +153,7 @@ int main(int argc, char** argv) {
     fail("cannot write " + options.fmLogPath);
   PlatformOptions platform;
   platform.live.window = false;
+  platform.bundledFiles = false;
   platform.live.renderPath = options.wavPath;
   std::string error;
   if (!platformStart("larkplay", platform, true, error)) fail(error);

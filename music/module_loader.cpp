@@ -2,6 +2,7 @@
 
 #include "music/fm_access.h"
 #include "music/music.h"
+#include "music/pattern_stream.h"
 #include "platform/platform.h"
 
 namespace {
@@ -9,12 +10,8 @@ namespace {
 // Empties the row cells of every channel and forgets its instrument and
 // volume; memories, period and vibrato stay.
 void resetChannels() {
+  clearRowCells();
   for (ChannelState& ch : songTables.channels) {
-    ch.note = noNote;
-    ch.instrument = 0;
-    ch.volume = noVolume;
-    ch.command = 0;
-    ch.info = 0;
     ch.currentInstrument = 0;
     ch.currentVolume = 0;
   }

@@ -71,7 +71,7 @@ std::FILE* openRegularFile(const std::string& path) {
 
 void chooseDataFolder(const char* probe) {
   folder.clear();
-  if (exists(probe)) return;
+  if (!probe || exists(probe)) return;
   // Installed beside the program, installed where the build put it, or (for
   // a card run from its build tree) the source tree's own files.
   for (const std::string& candidate :

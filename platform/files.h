@@ -7,7 +7,8 @@
 #include <string_view>
 
 // Chooses the folder for plain file names: "" (the current directory) when
-// probe exists here, otherwise the installed data folder if it has probe.
+// probe exists here or is null, otherwise the installed data folder if it
+// has probe.
 void chooseDataFolder(const char* probe);
 std::string dataFolder();
 // Closes every file still open.

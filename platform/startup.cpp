@@ -23,7 +23,7 @@ static bool openTrace(const std::string& path, std::string& error) {
 
 bool platformStart(const char* program, const PlatformOptions& options, bool withSound,
                    std::string& error) {
-  chooseDataFolder("image.pal");
+  chooseDataFolder(options.bundledFiles ? "image.pal" : nullptr);
   simulated = options.simulated;
   if (options.simulated) {
     const Backend* backend = simBackend(options.sim, withSound);

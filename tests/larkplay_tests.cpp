@@ -82,6 +82,17 @@ TEST(Larkplay, FaultsEndWithOneLineAndStatusOne) {
   }
 }
 
+// Playing live (SDL's dummy audio device), the player runs until it is
+// stopped: SIGTERM ends it with status 130 after the music it played.
+TEST(Larkplay, StoppedByASignalEndsWith130) {
+  SongFolder folder;
+  const ProgramResult run =
+      runProgram(larkplay, {"song.s3m", "--fm-log", "fm.log"}, {"SDL_AUDIODRIVER=dummy"}, 1.0);
+  EXPECT_EQ(run.exitCode, 130) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_GT(eventLines(logLines("fm.log")).size(), 20u);
+}
+
 // The pause of 1/n whole note at tempo 255, in seconds.
 double pauseSeconds(int n) {
   return 240.0 / (255.0 * n);

@@ -16,10 +16,11 @@ struct ProgramResult {
 std::string programPath(const std::string& name);
 // Runs program with args in the current directory; env entries
 // ("NAME=value") are added to the environment, replacing any of that name.
-// With stopAfter >= 0 the program gets SIGTERM once that many seconds have
-// passed (as a user would close it).
+// The program gets SIGTERM once stopAfter seconds have passed (as a user
+// would close it; a program that runs away fails its test instead of
+// hanging it); -1 waits for good.
 ProgramResult runProgram(const std::string& program, const std::vector<std::string>& args,
-                         const std::vector<std::string>& env = {}, double stopAfter = -1);
+                         const std::vector<std::string>& env = {}, double stopAfter = 120);
 
 std::string readText(const std::string& path);
 // 16-bit samples of a raw file in the machine's byte order.
