@@ -82,6 +82,7 @@ bool fuzzModule(const uint8_t* data, size_t size) {
   consistent = playEvents(eventsGone) && consistent;
   stopMusic();
   platformStop();
+  clearMemoryFiles();
   return consistent;
 }
 
