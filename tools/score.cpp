@@ -148,46 +148,50 @@ struct Operator {
   int reg20 = 0, reg40 = 0, reg60 = 0, reg80 = 0;
 };
 
+// The fields of a "mod"/"car" line: name=value with its largest value; all
+// but ksl must be given.
+enum OperatorField { fieldMult, fieldTl, fieldAr, fieldDr, fieldSl, fieldRr, fieldKsl, fieldCount };
+struct FieldRule {
+  const char* name;
+  int max;
+};
+const FieldRule operatorFields[fieldCount] = {{"mult", 15}, {"tl", 63}, {"ar", 15}, {"dr", 15},
+                                              {"sl", 15},   {"rr", 15}, {"ksl", 3}};
+
+// Flag words of an operator and their bits in register 20h.
+struct FlagRule {
+  const char* name;
+  int bit;
+};
+const FlagRule operatorFlags[] = {{"am", 0x80}, {"vib", 0x40}, {"eg", 0x20}, {"ksr", 0x10}};
+
+int operatorFlag(const Reader& r, const Line& l, const std::string& word) {
+  for (const FlagRule& flag : operatorFlags)
+    if (word == flag.name) return flag.bit;
+  fail(r, l.number, "unknown operator flag '" + word + "'");
+}
+
 // "mod"/"car" line: the operator's fields as register values.
 Operator parseOperator(const Reader& r, const Line& l) {
-  int mult = -1, tl = -1, ar = -1, dr = -1, sl = -1, rr = -1, ksl = 0, flags = 0;
+  int v[fieldCount] = {-1, -1, -1, -1, -1, -1, 0};
+  int flags = 0;
   for (size_t i = 1; i < l.words.size(); ++i) {
     const std::string& w = l.words[i];
-    size_t eq = w.find('=');
+    const size_t eq = w.find('=');
     if (eq == std::string::npos) {
-      if (w == "am")
-        flags |= 0x80;
-      else if (w == "vib")
-        flags |= 0x40;
-      else if (w == "eg")
-        flags |= 0x20;
-      else if (w == "ksr")
-        flags |= 0x10;
-      else
-        fail(r, l.number, "unknown operator flag '" + w + "'");
+      flags |= operatorFlag(r, l, w);
       continue;
     }
-    std::string key = w.substr(0, eq), value = w.substr(eq + 1);
-    if (key == "mult")
-      mult = parseNumber(r, l.number, value, 0, 15, "mult");
-    else if (key == "tl")
-      tl = parseNumber(r, l.number, value, 0, 63, "tl");
-    else if (key == "ar")
-      ar = parseNumber(r, l.number, value, 0, 15, "ar");
-    else if (key == "dr")
-      dr = parseNumber(r, l.number, value, 0, 15, "dr");
-    else if (key == "sl")
-      sl = parseNumber(r, l.number, value, 0, 15, "sl");
-    else if (key == "rr")
-      rr = parseNumber(r, l.number, value, 0, 15, "rr");
-    else if (key == "ksl")
-      ksl = parseNumber(r, l.number, value, 0, 3, "ksl");
-    else
-      fail(r, l.number, "unknown operator field '" + key + "'");
+    const std::string key = w.substr(0, eq), value = w.substr(eq + 1);
+    int field = 0;
+    while (field < fieldCount && key != operatorFields[field].name) ++field;
+    if (field == fieldCount) fail(r, l.number, "unknown operator field '" + key + "'");
+    v[field] = parseNumber(r, l.number, value, 0, operatorFields[field].max, key.c_str());
   }
-  if (mult < 0 || tl < 0 || ar < 0 || dr < 0 || sl < 0 || rr < 0)
-    fail(r, l.number, "operator needs mult, tl, ar, dr, sl and rr");
-  return {flags | mult, ksl << 6 | tl, ar << 4 | dr, sl << 4 | rr};
+  for (int field = 0; field < fieldKsl; ++field)
+    if (v[field] < 0) fail(r, l.number, "operator needs mult, tl, ar, dr, sl and rr");
+  return {flags | v[fieldMult], v[fieldKsl] << 6 | v[fieldTl], v[fieldAr] << 4 | v[fieldDr],
+          v[fieldSl] << 4 | v[fieldRr]};
 }
 
 void addInstrument(Reader& r, const std::string& name, int line, const S3mInstrument& ins) {
