@@ -128,12 +128,13 @@ void refresh(Ym3812& chip, int slot) {
   Ym3812Operator& op = chip.ops[slot];
   const int ch = channelOf(slot);
   op.increment = ((uint32_t{chip.fnum[ch]} << chip.block[ch]) >> 1) * multiplierTable[multiplier(op)] >> 1;
-  op.keyScale = static_cast<uint8_t>(keyCode(chip, ch) >> (fullKeyScale(op) ? 0 : 2));
+  op.keyScale = static_cast<uint8_t>(chip.keyCode[ch] >> (fullKeyScale(op) ? 0 : 2));
   op.level = static_cast<uint16_t>(totalLevel(op) * 4 +
                                    keyScaleLevel(chip.fnum[ch], chip.block[ch], kslField(op)));
 }
 
 void refreshChannel(Ym3812& chip, int ch) {
+  chip.keyCode[ch] = static_cast<uint8_t>(keyCode(chip, ch));
   refresh(chip, modulatorSlot[ch]);
   refresh(chip, modulatorSlot[ch] + 3);
 }
@@ -297,42 +298,65 @@ uint32_t modulatorPhase(const Ym3812& chip, const Ym3812Operator& op, int ch) {
   return base + static_cast<uint32_t>((op.out + op.previous) >> (9 - fb));
 }
 
-int32_t channelOut(Ym3812& chip, int ch, const Lfo& lfo) {
+// What a channel gives the output: the modulator's share (with CNT set) and
+// the carrier's, which for channels 6-8 reaches the output a sample late.
+struct ChannelOut {
+  int32_t modulator;
+  int32_t carrier;
+};
+
+ChannelOut channelOut(Ym3812& chip, int ch, const Lfo& lfo) {
   Ym3812Operator& mod = chip.ops[modulatorSlot[ch]];
   Ym3812Operator& car = chip.ops[modulatorSlot[ch] + 3];
   const int32_t m = runOperator(chip, mod, modulatorPhase(chip, mod, ch), lfo);
-  int32_t out;
-  if (additive(chip, ch))
-    out = m + runOperator(chip, car, car.phase >> 9, lfo);
-  else
-    out = runOperator(chip, car, (car.phase >> 9) + static_cast<uint32_t>(m), lfo);
-  return out;
+  if (additive(chip, ch)) return {m, runOperator(chip, car, car.phase >> 9, lfo)};
+  return {0, runOperator(chip, car, (car.phase >> 9) + static_cast<uint32_t>(m), lfo)};
 }
 
-int32_t rhythmOut(Ym3812& chip, const Lfo& lfo) {
-  // BD: channel 6 as a two-operator voice.
-  int32_t out = channelOut(chip, 6, lfo) * 2;
+uint32_t noiseBit(const Ym3812& chip);
+
+// cymbalBit - the phase bit HH and TC share: bits of HH's and TC's phases
+// combined (the rhythm section's ring modulation).
+uint32_t cymbalBit(uint32_t h, uint32_t t) {
+  return (((h >> 2) ^ (h >> 7)) | (h >> 3) | ((t >> 3) ^ (t >> 5))) & 1;
+}
+
+// rhythmOut - channels 6-8 as the drums: BD is channel 6's voice, HH and TOM
+// sound at once, BD, SD and TC a sample late like the carriers they are.
+ChannelOut rhythmOut(Ym3812& chip, const Lfo& lfo) {
+  const ChannelOut bd = channelOut(chip, 6, lfo);
   Ym3812Operator& hh = chip.ops[13];
   Ym3812Operator& tom = chip.ops[14];
   Ym3812Operator& sd = chip.ops[16];
   Ym3812Operator& tc = chip.ops[17];
   const uint32_t h = hh.phase >> 9;
-  const uint32_t t = tc.phase >> 9;
-  const uint32_t bit = (((h >> 2) ^ (h >> 7)) | ((h >> 3) ^ (t >> 5)) | ((t >> 3) ^ (t >> 5))) & 1;
-  const uint32_t noise = chip.noise & 1;
-  const uint32_t hhPhase = bit << 9 | ((bit ^ noise) ? 0xD0 : 0x34);
+  const uint32_t noise = noiseBit(chip);
+  // Quirk: HH takes TC's phase of the sample before (TC, a late carrier, has
+  // not advanced yet when HH is computed).
+  const uint32_t hhBit = cymbalBit(h, chip.previousTcPhase);
+  const uint32_t tcBit = cymbalBit(h, tc.phase >> 9);
+  const uint32_t hhPhase = hhBit << 9 | ((hhBit ^ noise) ? 0x34 : 0xD0);
   const uint32_t sdPhase = ((h >> 8) & 1) << 9 | (((h >> 8) ^ noise) & 1) << 8;
-  const uint32_t tcPhase = bit << 9 | 0x80;
-  out += runOperator(chip, hh, hhPhase, lfo) * 2;
-  out += runOperator(chip, tom, tom.phase >> 9, lfo) * 2;
-  out += runOperator(chip, sd, sdPhase, lfo) * 2;
-  out += runOperator(chip, tc, tcPhase, lfo) * 2;
+  const uint32_t tcPhase = tcBit << 9 | 0x100;
+  ChannelOut out{0, bd.carrier};
+  out.modulator += runOperator(chip, hh, hhPhase, lfo);
+  out.modulator += runOperator(chip, tom, tom.phase >> 9, lfo);
+  out.carrier += runOperator(chip, sd, sdPhase, lfo);
+  out.carrier += runOperator(chip, tc, tcPhase, lfo);
   return out;
 }
 
+// stepNoise - the noise generator (x^23 + x^14 + 1) steps once for each of
+// the 18 operator slots of a sample, nine steps at a time.
 void stepNoise(Ym3812& chip) {
-  const uint32_t bit = ((chip.noise >> 14) ^ chip.noise) & 1;
-  chip.noise = (chip.noise >> 1) | (bit << 22);
+  for (int half = 0; half < 2; ++half)
+    chip.noise = (chip.noise >> 9) | (((chip.noise ^ (chip.noise >> 14)) & 0x1FF) << 14);
+}
+
+// The noise bit the drums hear: bit 8 of the generator, inverted (as the
+// reference's drums show it).
+uint32_t noiseBit(const Ym3812& chip) {
+  return ~(chip.noise >> 8) & 1;
 }
 
 }  // namespace
@@ -349,8 +373,9 @@ void ym3812Write(Ym3812& chip, int reg, int value) {
   if (reg == 0x01) {
     chip.reg01 = byte;
   } else if (reg == 0x08) {
+    // Quirk: a new note select reaches a channel's key code only with its
+    // next A0h or B0h write.
     chip.reg08 = byte;
-    for (int ch = 0; ch < 9; ++ch) refreshChannel(chip, ch);
   } else if (reg == 0xBD) {
     chip.regBD = byte;
     rhythmKeys(chip);
@@ -386,24 +411,39 @@ void ym3812Write(Ym3812& chip, int reg, int value) {
 }
 
 int16_t ym3812Sample(Ym3812& chip) {
-  const Lfo lfo{tremoloOf(chip), static_cast<int>((chip.sampleCount >> 10) & 7)};
+  const Lfo lfo{chip.tremolo, static_cast<int>((chip.sampleCount >> 10) & 7)};
+  chip.previousTcPhase = chip.ops[17].phase >> 9;
   for (int ch = 0; ch < 9; ++ch) {
     advance(chip, chip.ops[modulatorSlot[ch]], ch, lfo.vibratoPosition);
     advance(chip, chip.ops[modulatorSlot[ch] + 3], ch, lfo.vibratoPosition);
   }
-  int32_t mix = chip.lateMix;
-  for (int ch = 0; ch < 6; ++ch) mix += channelOut(chip, ch, lfo);
-  // Quirk: channels 6-8 reach the output one sample after channels 0-5.
-  if (rhythmMode(chip)) {
-    chip.lateMix = rhythmOut(chip, lfo);
-  } else {
-    chip.lateMix = 0;
-    for (int ch = 6; ch < 9; ++ch) chip.lateMix += channelOut(chip, ch, lfo);
+  int32_t mix = 0;
+  for (int ch = 0; ch < 6; ++ch) {
+    const ChannelOut out = channelOut(chip, ch, lfo);
+    mix += out.modulator + out.carrier;
   }
+  // Quirk: the carriers of channels 6-8 reach the output one sample after
+  // everything else; in rhythm mode the output takes channels 6-8 twice,
+  // the late carriers of the sample before included.
+  ChannelOut late{0, 0};
+  if (rhythmMode(chip)) {
+    late = rhythmOut(chip, lfo);
+  } else {
+    for (int ch = 6; ch < 9; ++ch) {
+      const ChannelOut out = channelOut(chip, ch, lfo);
+      late.modulator += out.modulator;
+      late.carrier += out.carrier;
+    }
+  }
+  mix += (late.modulator + chip.lateMix) * (rhythmMode(chip) ? 2 : 1);
+  chip.lateMix = late.carrier;
   for (auto& op : chip.ops) stepEnvelope(op, chip.envelopeClock);
   ++chip.envelopeClock;
   stepNoise(chip);
   ++chip.sampleCount;
+  // Quirk: the tremolo level is taken a sample ahead, so a new depth in BDh
+  // is heard one sample after the write.
+  chip.tremolo = static_cast<uint8_t>(tremoloOf(chip));
   if (mix > 32767) mix = 32767;
   if (mix < -32768) mix = -32768;
   return static_cast<int16_t>(mix);
