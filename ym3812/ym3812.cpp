@@ -12,46 +12,44 @@ namespace {
 // 1/256 steps of a halving (the chip's log-sine ROM as read from the die).
 constexpr uint16_t logSinTable[256] = {
     2137, 1731, 1543, 1419, 1326, 1252, 1190, 1137, 1091, 1050, 1013, 979, 949, 920, 894, 869,
-    846, 825, 804, 785, 767, 749, 732, 717, 701, 687, 672, 659, 646, 633, 621, 609,
-    598, 587, 576, 566, 556, 546, 536, 527, 518, 509, 501, 492, 484, 476, 468, 461,
-    453, 446, 439, 432, 425, 418, 411, 405, 399, 392, 386, 380, 375, 369, 363, 358,
-    352, 347, 341, 336, 331, 326, 321, 316, 311, 307, 302, 297, 293, 289, 284, 280,
-    276, 271, 267, 263, 259, 255, 251, 248, 244, 240, 236, 233, 229, 226, 222, 219,
-    215, 212, 209, 205, 202, 199, 196, 193, 190, 187, 184, 181, 178, 175, 172, 169,
-    167, 164, 161, 159, 156, 153, 151, 148, 146, 143, 141, 138, 136, 134, 131, 129,
-    127, 125, 122, 120, 118, 116, 114, 112, 110, 108, 106, 104, 102, 100, 98, 96,
-    94, 92, 91, 89, 87, 85, 83, 82, 80, 78, 77, 75, 74, 72, 70, 69,
-    67, 66, 64, 63, 62, 60, 59, 57, 56, 55, 53, 52, 51, 49, 48, 47,
-    46, 45, 43, 42, 41, 40, 39, 38, 37, 36, 35, 34, 33, 32, 31, 30,
-    29, 28, 27, 26, 25, 24, 23, 23, 22, 21, 20, 20, 19, 18, 17, 17,
-    16, 15, 15, 14, 13, 13, 12, 12, 11, 10, 10, 9, 9, 8, 8, 7,
-    7, 7, 6, 6, 5, 5, 5, 4, 4, 4, 3, 3, 3, 2, 2, 2,
-    2, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0
-};
+    846,  825,  804,  785,  767,  749,  732,  717,  701,  687,  672,  659, 646, 633, 621, 609,
+    598,  587,  576,  566,  556,  546,  536,  527,  518,  509,  501,  492, 484, 476, 468, 461,
+    453,  446,  439,  432,  425,  418,  411,  405,  399,  392,  386,  380, 375, 369, 363, 358,
+    352,  347,  341,  336,  331,  326,  321,  316,  311,  307,  302,  297, 293, 289, 284, 280,
+    276,  271,  267,  263,  259,  255,  251,  248,  244,  240,  236,  233, 229, 226, 222, 219,
+    215,  212,  209,  205,  202,  199,  196,  193,  190,  187,  184,  181, 178, 175, 172, 169,
+    167,  164,  161,  159,  156,  153,  151,  148,  146,  143,  141,  138, 136, 134, 131, 129,
+    127,  125,  122,  120,  118,  116,  114,  112,  110,  108,  106,  104, 102, 100, 98,  96,
+    94,   92,   91,   89,   87,   85,   83,   82,   80,   78,   77,   75,  74,  72,  70,  69,
+    67,   66,   64,   63,   62,   60,   59,   57,   56,   55,   53,   52,  51,  49,  48,  47,
+    46,   45,   43,   42,   41,   40,   39,   38,   37,   36,   35,   34,  33,  32,  31,  30,
+    29,   28,   27,   26,   25,   24,   23,   23,   22,   21,   20,   20,  19,  18,  17,  17,
+    16,   15,   15,   14,   13,   13,   12,   12,   11,   10,   10,   9,   9,   8,   8,   7,
+    7,    7,    6,    6,    5,    5,    5,    4,    4,    4,    3,    3,   3,   2,   2,   2,
+    2,    1,    1,    1,    1,    1,    1,    1,    0,    0,    0,    0,   0,   0,   0,   0};
 
 // (2^(i / 256) - 1) * 1024, rounded: the fraction of the exponent ROM; the
 // chip adds the implied 1024 and shifts by the attenuation's integer part.
 constexpr uint16_t expTable[256] = {
-    0, 3, 6, 8, 11, 14, 17, 20, 22, 25, 28, 31, 34, 37, 40, 42,
-    45, 48, 51, 54, 57, 60, 63, 66, 69, 72, 75, 78, 81, 84, 87, 90,
-    93, 96, 99, 102, 105, 108, 111, 114, 117, 120, 123, 126, 130, 133, 136, 139,
-    142, 145, 148, 152, 155, 158, 161, 164, 168, 171, 174, 177, 181, 184, 187, 190,
-    194, 197, 200, 204, 207, 210, 214, 217, 220, 224, 227, 231, 234, 237, 241, 244,
-    248, 251, 255, 258, 262, 265, 268, 272, 276, 279, 283, 286, 290, 293, 297, 300,
-    304, 308, 311, 315, 318, 322, 326, 329, 333, 337, 340, 344, 348, 352, 355, 359,
-    363, 367, 370, 374, 378, 382, 385, 389, 393, 397, 401, 405, 409, 412, 416, 420,
-    424, 428, 432, 436, 440, 444, 448, 452, 456, 460, 464, 468, 472, 476, 480, 484,
-    488, 492, 496, 501, 505, 509, 513, 517, 521, 526, 530, 534, 538, 542, 547, 551,
-    555, 560, 564, 568, 572, 577, 581, 585, 590, 594, 599, 603, 607, 612, 616, 621,
-    625, 630, 634, 639, 643, 648, 652, 657, 661, 666, 670, 675, 680, 684, 689, 693,
-    698, 703, 708, 712, 717, 722, 726, 731, 736, 741, 745, 750, 755, 760, 765, 770,
-    774, 779, 784, 789, 794, 799, 804, 809, 814, 819, 824, 829, 834, 839, 844, 849,
-    854, 859, 864, 869, 874, 880, 885, 890, 895, 900, 906, 911, 916, 921, 927, 932,
-    937, 942, 948, 953, 959, 964, 969, 975, 980, 986, 991, 996, 1002, 1007, 1013, 1018
-};
+    0,    3,    6,    8,   11,  14,  17,  20,  22,  25,  28,  31,  34,  37,  40,  42,  45,  48,
+    51,   54,   57,   60,  63,  66,  69,  72,  75,  78,  81,  84,  87,  90,  93,  96,  99,  102,
+    105,  108,  111,  114, 117, 120, 123, 126, 130, 133, 136, 139, 142, 145, 148, 152, 155, 158,
+    161,  164,  168,  171, 174, 177, 181, 184, 187, 190, 194, 197, 200, 204, 207, 210, 214, 217,
+    220,  224,  227,  231, 234, 237, 241, 244, 248, 251, 255, 258, 262, 265, 268, 272, 276, 279,
+    283,  286,  290,  293, 297, 300, 304, 308, 311, 315, 318, 322, 326, 329, 333, 337, 340, 344,
+    348,  352,  355,  359, 363, 367, 370, 374, 378, 382, 385, 389, 393, 397, 401, 405, 409, 412,
+    416,  420,  424,  428, 432, 436, 440, 444, 448, 452, 456, 460, 464, 468, 472, 476, 480, 484,
+    488,  492,  496,  501, 505, 509, 513, 517, 521, 526, 530, 534, 538, 542, 547, 551, 555, 560,
+    564,  568,  572,  577, 581, 585, 590, 594, 599, 603, 607, 612, 616, 621, 625, 630, 634, 639,
+    643,  648,  652,  657, 661, 666, 670, 675, 680, 684, 689, 693, 698, 703, 708, 712, 717, 722,
+    726,  731,  736,  741, 745, 750, 755, 760, 765, 770, 774, 779, 784, 789, 794, 799, 804, 809,
+    814,  819,  824,  829, 834, 839, 844, 849, 854, 859, 864, 869, 874, 880, 885, 890, 895, 900,
+    906,  911,  916,  921, 927, 932, 937, 942, 948, 953, 959, 964, 969, 975, 980, 986, 991, 996,
+    1002, 1007, 1013, 1018};
 
-// Key scale level by the F-number's top four bits, in 0.75 dB at block 7
-// (the application manual's KSL table, 6 dB an octave below that).
+// Key scale level by the F-number's top four bits, in 0.75 dB one octave
+// above block 7 (the application manual's KSL table); each block below takes
+// 6 dB off.
 constexpr uint8_t kslTable[16] = {0, 32, 40, 45, 48, 51, 53, 55, 56, 58, 59, 60, 61, 62, 63, 64};
 
 // The KSL field's shift of that attenuation: 00 none, 01 3 dB/oct, 10 1.5, 11 6.
@@ -64,12 +62,16 @@ constexpr uint8_t multiplierTable[16] = {1, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 
 // Envelope steps of the four rates within an octave of rates: which of eight
 // consecutive step times advance the envelope (rates 0-47) or advance it twice
 // as far (48-59).
-constexpr uint8_t stepPattern[4][8] = {
-    {0, 1, 0, 1, 0, 1, 0, 1}, {0, 1, 0, 1, 1, 1, 0, 1}, {0, 1, 1, 1, 0, 1, 1, 1}, {0, 1, 1, 1, 1, 1, 1, 1}};
+constexpr uint8_t stepPattern[4][8] = {{0, 1, 0, 1, 0, 1, 0, 1},
+                                       {0, 1, 0, 1, 1, 1, 0, 1},
+                                       {0, 1, 1, 1, 0, 1, 1, 1},
+                                       {0, 1, 1, 1, 1, 1, 1, 1}};
 
 // Rates 52-59: the sample times of eight at which the step is doubled.
-constexpr uint8_t doublePattern[4][8] = {
-    {0, 0, 0, 0, 0, 0, 0, 0}, {1, 1, 0, 0, 0, 0, 0, 0}, {1, 1, 0, 0, 1, 1, 0, 0}, {1, 1, 1, 1, 1, 1, 0, 0}};
+constexpr uint8_t doublePattern[4][8] = {{0, 0, 0, 0, 0, 0, 0, 0},
+                                         {1, 1, 0, 0, 0, 0, 0, 0},
+                                         {1, 1, 0, 0, 1, 1, 0, 0},
+                                         {1, 1, 1, 1, 1, 1, 0, 0}};
 
 enum Stage : uint8_t { attack, decay, sustain, release };
 
@@ -80,29 +82,69 @@ constexpr int tremoloPositions = 210;  // the tremolo triangle, one step every 6
 constexpr uint8_t modulatorSlot[9] = {0, 1, 2, 6, 7, 8, 12, 13, 14};
 
 // Fields of the operator registers.
-bool tremoloOn(const Ym3812Operator& op) { return op.regs[0] & 0x80; }
-bool vibratoOn(const Ym3812Operator& op) { return op.regs[0] & 0x40; }
-bool holdsSustain(const Ym3812Operator& op) { return op.regs[0] & 0x20; }
-bool fullKeyScale(const Ym3812Operator& op) { return op.regs[0] & 0x10; }
-int multiplier(const Ym3812Operator& op) { return op.regs[0] & 0x0F; }
-int kslField(const Ym3812Operator& op) { return op.regs[1] >> 6; }
-int totalLevel(const Ym3812Operator& op) { return op.regs[1] & 0x3F; }
-int attackRate(const Ym3812Operator& op) { return op.regs[2] >> 4; }
-int decayRate(const Ym3812Operator& op) { return op.regs[2] & 0x0F; }
-int sustainLevel(const Ym3812Operator& op) { return op.regs[3] >> 4; }
-int releaseRate(const Ym3812Operator& op) { return op.regs[3] & 0x0F; }
-int waveField(const Ym3812Operator& op) { return op.regs[4] & 0x03; }
+bool tremoloOn(const Ym3812Operator& op) {
+  return op.regs[0] & 0x80;
+}
+bool vibratoOn(const Ym3812Operator& op) {
+  return op.regs[0] & 0x40;
+}
+bool holdsSustain(const Ym3812Operator& op) {
+  return op.regs[0] & 0x20;
+}
+bool fullKeyScale(const Ym3812Operator& op) {
+  return op.regs[0] & 0x10;
+}
+int multiplier(const Ym3812Operator& op) {
+  return op.regs[0] & 0x0F;
+}
+int kslField(const Ym3812Operator& op) {
+  return op.regs[1] >> 6;
+}
+int totalLevel(const Ym3812Operator& op) {
+  return op.regs[1] & 0x3F;
+}
+int attackRate(const Ym3812Operator& op) {
+  return op.regs[2] >> 4;
+}
+int decayRate(const Ym3812Operator& op) {
+  return op.regs[2] & 0x0F;
+}
+int sustainLevel(const Ym3812Operator& op) {
+  return op.regs[3] >> 4;
+}
+int releaseRate(const Ym3812Operator& op) {
+  return op.regs[3] & 0x0F;
+}
+int waveField(const Ym3812Operator& op) {
+  return op.regs[4] & 0x03;
+}
 
 // Fields of the chip-wide registers.
-bool waveSelect(const Ym3812& chip) { return chip.reg01 & 0x20; }
-bool noteSelect(const Ym3812& chip) { return chip.reg08 & 0x40; }
-bool deepTremolo(const Ym3812& chip) { return chip.regBD & 0x80; }
-bool deepVibrato(const Ym3812& chip) { return chip.regBD & 0x40; }
-bool rhythmMode(const Ym3812& chip) { return chip.regBD & 0x20; }
-int feedback(const Ym3812& chip, int ch) { return (chip.regC0[ch] >> 1) & 7; }
-bool additive(const Ym3812& chip, int ch) { return chip.regC0[ch] & 1; }
+bool waveSelect(const Ym3812& chip) {
+  return chip.reg01 & 0x20;
+}
+bool noteSelect(const Ym3812& chip) {
+  return chip.reg08 & 0x40;
+}
+bool deepTremolo(const Ym3812& chip) {
+  return chip.regBD & 0x80;
+}
+bool deepVibrato(const Ym3812& chip) {
+  return chip.regBD & 0x40;
+}
+bool rhythmMode(const Ym3812& chip) {
+  return chip.regBD & 0x20;
+}
+int feedback(const Ym3812& chip, int ch) {
+  return (chip.regC0[ch] >> 1) & 7;
+}
+bool additive(const Ym3812& chip, int ch) {
+  return chip.regC0[ch] & 1;
+}
 
-int channelOf(int slot) { return slot / 6 * 3 + slot % 3; }
+int channelOf(int slot) {
+  return slot / 6 * 3 + slot % 3;
+}
 
 // Slot of an operator register's low five bits, or -1 for the gaps.
 int slotOf(int offset) {
@@ -127,7 +169,8 @@ int keyScaleLevel(int fnum, int block, int field) {
 void refresh(Ym3812& chip, int slot) {
   Ym3812Operator& op = chip.ops[slot];
   const int ch = channelOf(slot);
-  op.increment = ((uint32_t{chip.fnum[ch]} << chip.block[ch]) >> 1) * multiplierTable[multiplier(op)] >> 1;
+  op.increment =
+      ((uint32_t{chip.fnum[ch]} << chip.block[ch]) >> 1) * multiplierTable[multiplier(op)] >> 1;
   op.keyScale = static_cast<uint8_t>(chip.keyCode[ch] >> (fullKeyScale(op) ? 0 : 2));
   op.level = static_cast<uint16_t>(totalLevel(op) * 4 +
                                    keyScaleLevel(chip.fnum[ch], chip.block[ch], kslField(op)));
@@ -174,10 +217,18 @@ void rhythmKeys(Ym3812& chip) {
 int rateOf(const Ym3812Operator& op) {
   int field = 0;
   switch (op.stage) {
-    case attack: field = attackRate(op); break;
-    case decay: field = decayRate(op); break;
-    case sustain: field = holdsSustain(op) ? 0 : releaseRate(op); break;
-    default: field = releaseRate(op); break;
+    case attack:
+      field = attackRate(op);
+      break;
+    case decay:
+      field = decayRate(op);
+      break;
+    case sustain:
+      field = holdsSustain(op) ? 0 : releaseRate(op);
+      break;
+    default:
+      field = releaseRate(op);
+      break;
   }
   if (field == 0) return 0;
   const int rate = field * 4 + op.keyScale;
@@ -229,10 +280,14 @@ uint32_t waveLog(int wave, uint32_t phase) {
   const uint32_t quarter = (phase & 0x100) ? (~phase & 0xFF) : (phase & 0xFF);
   const uint32_t negative = (phase & 0x200) ? 0x8000u : 0u;
   switch (wave) {
-    case 0: return logSinTable[quarter] | negative;
-    case 1: return negative ? 0x1000u : logSinTable[quarter];
-    case 2: return logSinTable[quarter];
-    default: return (phase & 0x100) ? 0x1000u : logSinTable[phase & 0xFF];
+    case 0:
+      return logSinTable[quarter] | negative;
+    case 1:
+      return negative ? 0x1000u : logSinTable[quarter];
+    case 2:
+      return logSinTable[quarter];
+    default:
+      return (phase & 0x100) ? 0x1000u : logSinTable[phase & 0xFF];
   }
 }
 
@@ -268,7 +323,9 @@ uint32_t vibratoIncrement(const Ym3812& chip, const Ym3812Operator& op, int ch, 
   if (!deepVibrato(chip)) range >>= 1;
   if ((position & 3) == 0) range = 0;
   const int shifted = position & 4 ? fnum - range : fnum + range;
-  return ((static_cast<uint32_t>(shifted) << chip.block[ch]) >> 1) * multiplierTable[multiplier(op)] >> 1;
+  return ((static_cast<uint32_t>(shifted) << chip.block[ch]) >> 1) *
+             multiplierTable[multiplier(op)] >>
+         1;
 }
 
 int levelOf(const Ym3812Operator& op, int tremolo) {
@@ -453,10 +510,18 @@ void ym3812Render(Ym3812& chip, int16_t* out, int count) {
   for (int i = 0; i < count; ++i) out[i] = ym3812Sample(chip);
 }
 
-int ym3812LogSin(int index) { return logSinTable[index & 0xFF]; }
-int ym3812Exp(int index) { return expTable[index & 0xFF]; }
+int ym3812LogSin(int index) {
+  return logSinTable[index & 0xFF];
+}
+int ym3812Exp(int index) {
+  return expTable[index & 0xFF];
+}
 int ym3812KeyScaleLevel(int fnumHigh, int block) {
   return keyScaleLevel((fnumHigh & 15) << 6, block & 7, 3);
 }
-int ym3812Multiplier(int mult) { return multiplierTable[mult & 15]; }
-int ym3812EnvelopeStep(int rate, uint32_t clock) { return envelopeStep(rate, clock); }
+int ym3812Multiplier(int mult) {
+  return multiplierTable[mult & 15];
+}
+int ym3812EnvelopeStep(int rate, uint32_t clock) {
+  return envelopeStep(rate, clock);
+}

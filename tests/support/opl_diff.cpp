@@ -50,7 +50,6 @@ std::string operatorReport(const Ym3812& chip) {
 }  // namespace
 
 CoreDiff compareCores(const std::vector<StampedWrite>& writes, int64_t samples, bool portWrites) {
-  if (const char* dump = getenv("DUMPW")) { FILE* f = fopen(dump, "w"); for (auto& w : writes) fprintf(f, "%ld:%x=%x\n", (long)w.at, w.reg, w.value); fclose(f); } // DEBUG
   ReferenceOpl* reference = referenceOplCreate();
   Opl2Ports ports;
   opl2Reset(ports);
@@ -81,9 +80,8 @@ CoreDiff compareCores(const std::vector<StampedWrite>& writes, int64_t samples, 
     sumSquares += static_cast<double>(error) * error;
     if (diff.differing++ == 0) {
       diff.first = i;
-      diff.firstReport = "sample " + std::to_string(i) + ": reference " +
-                         std::to_string(expected) + ", core " + std::to_string(ours) +
-                         "\nlast writes:";
+      diff.firstReport = "sample " + std::to_string(i) + ": reference " + std::to_string(expected) +
+                         ", core " + std::to_string(ours) + "\nlast writes:";
       for (size_t k = next > 12 ? next - 12 : 0; k < next; ++k)
         diff.firstReport += " @" + std::to_string(writes[k].at) + " " + hex(writes[k].reg) + "=" +
                             hex(writes[k].value);
