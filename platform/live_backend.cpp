@@ -282,7 +282,9 @@ void audioCallback(void*, Uint8* stream, int bytes) {
   SDL_AudioStreamGet(live.resampler, out, bytes);
 }
 
-bool openAudio(const char* program) {
+// Without a device the card runs silent and says so; the player, which
+// needs one (required), fails with error instead.
+bool openAudio(const char* program, bool required, std::string& error) {
   SDL_AudioSpec want{}, have{};
   want.freq = fmSampleRate;
   want.format = AUDIO_S16SYS;
@@ -292,8 +294,12 @@ bool openAudio(const char* program) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 ||
       !(live.audio =
             SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE))) {
-    std::fprintf(stderr, "%s: no sound: cannot open an audio device (%s)\n", program,
-                 SDL_GetError());
+    const std::string why =
+        std::string("no sound: cannot open an audio device (") + SDL_GetError() + ")";
+    if (required)
+      error = why;
+    else
+      std::fprintf(stderr, "%s: %s\n", program, why.c_str());
     return false;
   }
   if (have.freq != fmSampleRate)
@@ -303,11 +309,9 @@ bool openAudio(const char* program) {
   return true;  // paused until liveStartAudio: the music timeline starts at 0 there
 }
 
-bool openRender(const char* program) {
-  if (!wavOpen(live.wav, live.options.renderPath.c_str(), fmSampleRate, 1)) {
-    std::fprintf(stderr, "%s: cannot write %s\n", program, live.options.renderPath.c_str());
-    return false;
-  }
+bool openRender(std::string& error) {
+  if (!wavOpen(live.wav, live.options.renderPath.c_str(), fmSampleRate, 1))
+    return error = "cannot write " + live.options.renderPath, false;
   live.synth = fmSynthCreate();
   live.rendering = true;
   live.lookahead = 0;  // events run when the render reaches them
@@ -342,8 +346,10 @@ bool openWindow(const char* program, std::string& error) {
 
 void stop() {
   if (live.audio) SDL_CloseAudioDevice(live.audio);
-  if (live.rendering && !wavClose(live.wav))
+  if (live.rendering && !wavClose(live.wav)) {
     std::fprintf(stderr, "%s: cannot write %s\n", machine.program, live.options.renderPath.c_str());
+    platformNoteFault();
+  }
   live.rendering = live.audioStarted = false;
   live.renderLimit = -1;
   live.heard = 0;
@@ -378,9 +384,13 @@ const Backend* liveBackend(const char* program, const LiveOptions& options, bool
   if (withSound && options.noSound)
     std::fprintf(stderr, "%s: no sound: --no-sound given\n", program);
   else if (withSound && !options.renderPath.empty())
-    fmPresent = openRender(program);
+    fmPresent = openRender(error);
   else if (withSound)
-    fmPresent = openAudio(program);
+    fmPresent = openAudio(program, options.soundRequired, error);
+  if (withSound && !options.noSound && !fmPresent && !error.empty()) {
+    stop();
+    return nullptr;
+  }
   return &backend;
 }
 
@@ -396,4 +406,12 @@ double liveMusicSeconds() {
 
 void liveRenderLimit(double seconds) {
   live.renderLimit = std::llround(seconds * fmSampleRate);
+}
+
+void livePauseAudio(bool paused) {
+  if (live.audio && live.audioStarted) SDL_PauseAudioDevice(live.audio, paused ? 1 : 0);
+}
+
+bool liveMusicLimitReached() {
+  return live.renderLimit >= 0 && live.heard.load() >= live.renderLimit;
 }

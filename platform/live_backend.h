@@ -9,7 +9,8 @@
 #include "platform/startup.h"
 
 // Opens the window (and the audio device when withSound). Returns null with
-// error set when no window can be opened. fmPresent tells whether a
+// error set when no window can be opened, the render file cannot be written,
+// or (soundRequired) no audio device opens. fmPresent tells whether a
 // synthesiser answers (false without an audio device, with a line on stderr).
 const Backend* liveBackend(const char* program, const LiveOptions& options, bool withSound,
                            bool& fmPresent, std::string& error);
@@ -18,5 +19,10 @@ const Backend* liveBackend(const char* program, const LiveOptions& options, bool
 void liveStartAudio();
 // Seconds of music handed to the device (or rendered).
 double liveMusicSeconds();
-// Render mode: no more than this much audio is rendered.
+// The music ends after this many seconds, rounded to a sample: rendering
+// goes no further, and liveMusicLimitReached turns true once that many
+// samples have been rendered or handed to the device.
 void liveRenderLimit(double seconds);
+bool liveMusicLimitReached();
+// The audio device stops taking samples (the music timeline stands) or goes on.
+void livePauseAudio(bool paused);

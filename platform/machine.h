@@ -42,6 +42,7 @@ struct Machine {
   std::string* traceSink = nullptr;
   bool (*traceWanted)() = nullptr;  // null: every line; else lines only while true
   const char* program = "larkcard";
+  bool interruptTaken = false;  // SIGINT or SIGTERM has been given to the card as a key
 };
 
 extern Machine machine;

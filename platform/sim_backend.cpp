@@ -51,8 +51,10 @@ void takeScreenshots(bool all) {
     const auto& [at, path] = sim.options.screenshots[i];
     if (sim.shotTaken[i] || (!all && elapsed() < at)) continue;
     sim.shotTaken[i] = true;
-    if (!writeScreenPng(path.c_str(), machine.screen, machine.dac))
+    if (!writeScreenPng(path.c_str(), machine.screen, machine.dac)) {
       std::fprintf(stderr, "%s: cannot write screenshot %s\n", machine.program, path.c_str());
+      platformNoteFault();
+    }
   }
 }
 
@@ -92,8 +94,10 @@ void stop() {
   takeScreenshots(true);
   if (sim.wav.file) {
     renderUpTo(sampleAt(elapsed()));
-    if (!wavClose(sim.wav))
+    if (!wavClose(sim.wav)) {
       std::fprintf(stderr, "%s: cannot write %s\n", machine.program, sim.options.wavPath.c_str());
+      platformNoteFault();
+    }
   }
   if (sim.synth) fmSynthDestroy(sim.synth);
   sim.synth = nullptr;
@@ -112,7 +116,7 @@ bool simTraceWanted() {
                      [at](const auto& window) { return at >= window.first && at < window.second; });
 }
 
-const Backend* simBackend(const SimOptions& options, bool withFm) {
+const Backend* simBackend(const SimOptions& options, bool withFm, std::string& error) {
   if (sim.synth) fmSynthDestroy(sim.synth);
   sim = Sim{};
   sim.options = options;
@@ -123,9 +127,8 @@ const Backend* simBackend(const SimOptions& options, bool withFm) {
   // With --no-fm the run's audio is silence, written all the same.
   if (withFm && !options.wavPath.empty()) {
     if (!wavOpen(sim.wav, options.wavPath.c_str(), fmSampleRate, 1))
-      std::fprintf(stderr, "%s: cannot write %s\n", machine.program, options.wavPath.c_str());
-    else if (!options.noFm)
-      sim.synth = fmSynthCreate();
+      return error = "cannot write " + options.wavPath, nullptr;
+    if (!options.noFm) sim.synth = fmSynthCreate();
   }
   return &backend;
 }

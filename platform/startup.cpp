@@ -1,5 +1,6 @@
 #include "platform/startup.h"
 
+#include <signal.h>
 #include <cstdio>
 #include <cstdlib>
 
@@ -12,7 +13,41 @@
 namespace {
 bool started = false;
 bool simulated = false;
+volatile sig_atomic_t interrupted = 0;
+
+void onInterrupt(int) {
+  interrupted = 1;
+}
+
+// Caught before SDL starts, so that SDL leaves them alone; a signal the
+// program was started with ignored stays ignored.
+void catchInterrupts() {
+  for (const int signal : {SIGINT, SIGTERM}) {
+    struct sigaction current {};
+    sigaction(signal, nullptr, &current);
+    if (current.sa_handler == SIG_IGN) continue;
+    struct sigaction action {};
+    action.sa_handler = onInterrupt;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
+  }
+}
 }  // namespace
+
+bool platformInterrupted() {
+  return interrupted != 0;
+}
+
+namespace {
+int faults = 0;
+}
+
+void platformNoteFault() {
+  ++faults;
+}
+int platformFaults() {
+  return faults;
+}
 
 static bool openTrace(const std::string& path, std::string& error) {
   if (path.empty()) return true;
@@ -23,10 +58,12 @@ static bool openTrace(const std::string& path, std::string& error) {
 
 bool platformStart(const char* program, const PlatformOptions& options, bool withSound,
                    std::string& error) {
+  catchInterrupts();
   chooseDataFolder(options.bundledFiles ? "image.pal" : nullptr);
   simulated = options.simulated;
   if (options.simulated) {
-    const Backend* backend = simBackend(options.sim, withSound);
+    const Backend* backend = simBackend(options.sim, withSound, error);
+    if (!backend) return false;
     machineReset(backend, withSound && !options.sim.noFm);
     machine.traceWanted = simTraceWanted;
   } else {
@@ -42,14 +79,14 @@ bool platformStart(const char* program, const PlatformOptions& options, bool wit
 
 void platformStartSim(const SimOptions& options, bool withFm) {
   if (started) platformStop();
-  const Backend* backend = simBackend(options, withFm);
+  std::string error;  // tests give files that can be written
+  const Backend* backend = simBackend(options, withFm, error);
   machineReset(backend, withFm && !options.noFm);
   machine.traceWanted = simTraceWanted;
   machine.program = "larktests";
   simulated = true;
   machine.traceSink = options.traceSink;
   started = true;
-  std::string error;
   openTrace(options.tracePath, error);
 }
 
@@ -83,6 +120,18 @@ bool platformMusicQueueEmpty() {
 
 void platformRenderLimit(double seconds) {
   if (!simulated) liveRenderLimit(seconds);
+}
+
+double platformMusicEventSeconds() {
+  return machine.handlerMusicTime;
+}
+
+void platformPauseAudio(bool paused) {
+  if (!simulated) livePauseAudio(paused);
+}
+
+bool platformMusicLimitReached() {
+  return !simulated && liveMusicLimitReached();
 }
 
 namespace {
