@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 #include "apps/song_file.h"
@@ -68,7 +69,8 @@ bool takeOption(CommandLine& line, PlayOptions& options) {
     if (!takeNumber(line, options.seconds)) return false;
     return options.seconds >= 0 || (line.error = "--seconds must be 0 or more", false);
   }
-  if (arg == "--events") return takeWhole(line, options.events, 0, 1'000'000'000);
+  if (arg == "--events")
+    return takeWhole(line, options.events, 0, std::numeric_limits<long>::max());
   if (isOption(line)) return unexpected(line);
   if (!options.song.empty()) return line.error = "one song at a time", false;
   options.song = arg;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 #include "cli/version.h"
 
@@ -90,11 +91,13 @@ bool takeNumber(CommandLine& line, double& value) {
 
 bool takeWhole(CommandLine& line, long& value, long low, long high) {
   double number = 0;
-  const std::string range = std::to_string(low) + " to " + std::to_string(high);
+  const std::string range = high == std::numeric_limits<long>::max()
+                                ? "of at least " + std::to_string(low)
+                                : "from " + std::to_string(low) + " to " + std::to_string(high);
   if (!takeNumber(line, number) || number != std::floor(number) ||
       number < static_cast<double>(low) || number > static_cast<double>(high)) {
     line.error.clear();
-    return fail(line, line.arg + " needs a whole number from " + range);
+    return fail(line, line.arg + " needs a whole number " + range);
   }
   value = static_cast<long>(number);
   return true;

@@ -5,14 +5,12 @@
 #include <cstdlib>
 
 #include "platform/files.h"
-#include "platform/live_backend.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
 #include "platform/sim_backend.h"
 
 namespace {
 bool started = false;
-bool simulated = false;
 volatile sig_atomic_t interrupted = 0;
 
 void onInterrupt(int) {
@@ -56,35 +54,33 @@ static bool openTrace(const std::string& path, std::string& error) {
   return machine.trace != nullptr;
 }
 
-bool platformStart(const char* program, const PlatformOptions& options, bool withSound,
-                   std::string& error) {
+bool platformStartWith(OpenLiveBackend openLive, const char* program,
+                       const PlatformOptions& options, bool withSound, std::string& error) {
+  if (started) platformStop();
   catchInterrupts();
   chooseDataFolder(options.bundledFiles ? "image.pal" : nullptr);
-  simulated = options.simulated;
+  machineReset(program);
   if (options.simulated) {
-    const Backend* backend = simBackend(options.sim, withSound, error);
+    const Backend* backend = simBackend(program, options.sim, withSound, error);
     if (!backend) return false;
-    machineReset(backend, withSound && !options.sim.noFm);
+    machineAttach(backend, withSound && !options.sim.noFm);
     machine.traceWanted = simTraceWanted;
   } else {
     bool fmPresent = false;
-    const Backend* backend = liveBackend(program, options.live, withSound, fmPresent, error);
+    const Backend* backend = openLive(program, options.live, withSound, fmPresent, error);
     if (!backend) return false;
-    machineReset(backend, fmPresent);
+    machineAttach(backend, fmPresent);
   }
-  machine.program = program;
   started = true;
   return openTrace(options.simulated ? options.sim.tracePath : options.live.tracePath, error);
 }
 
 void platformStartSim(const SimOptions& options, bool withFm) {
   if (started) platformStop();
+  machineReset("larktests");
   std::string error;  // tests give files that can be written
-  const Backend* backend = simBackend(options, withFm, error);
-  machineReset(backend, withFm && !options.noFm);
+  machineAttach(simBackend(machine.program, options, withFm, error), withFm && !options.noFm);
   machine.traceWanted = simTraceWanted;
-  machine.program = "larktests";
-  simulated = true;
   machine.traceSink = options.traceSink;
   started = true;
   openTrace(options.tracePath, error);
@@ -94,7 +90,7 @@ void platformStop() {
   if (!started) return;
   started = false;
   closeAllFiles();
-  machine.backend->stop();
+  machine.backend->stop(machineDisplay());
   traceClose();
   machine.traceSink = nullptr;
 }
@@ -107,11 +103,11 @@ void setFmWriteObserver(void (*observer)(int reg, int value)) {
 }
 
 void platformStartAudio() {
-  if (started && !simulated) liveStartAudio();
+  if (started) machine.backend->startAudio();
 }
 
 double platformMusicSeconds() {
-  return simulated ? machine.backend->musicNow() : liveMusicSeconds();
+  return machine.backend->musicSeconds();
 }
 
 bool platformMusicQueueEmpty() {
@@ -119,7 +115,7 @@ bool platformMusicQueueEmpty() {
 }
 
 void platformRenderLimit(double seconds) {
-  if (!simulated) liveRenderLimit(seconds);
+  machine.backend->renderLimit(seconds);
 }
 
 double platformMusicEventSeconds() {
@@ -127,11 +123,11 @@ double platformMusicEventSeconds() {
 }
 
 void platformPauseAudio(bool paused) {
-  if (!simulated) livePauseAudio(paused);
+  machine.backend->pauseAudio(paused);
 }
 
 bool platformMusicLimitReached() {
-  return !simulated && liveMusicLimitReached();
+  return machine.backend->musicLimitReached();
 }
 
 namespace {

@@ -14,15 +14,3 @@
 // synthesiser answers (false without an audio device, with a line on stderr).
 const Backend* liveBackend(const char* program, const LiveOptions& options, bool withSound,
                            bool& fmPresent, std::string& error);
-
-// The audio starts (the music timeline's 0) here, after the engine's start.
-void liveStartAudio();
-// Seconds of music handed to the device (or rendered).
-double liveMusicSeconds();
-// The music ends after this many seconds, rounded to a sample: rendering
-// goes no further, and liveMusicLimitReached turns true once that many
-// samples have been rendered or handed to the device.
-void liveRenderLimit(double seconds);
-bool liveMusicLimitReached();
-// The audio device stops taking samples (the music timeline stands) or goes on.
-void livePauseAudio(bool paused);
