@@ -1,5 +1,5 @@
 // font8x16.cpp - glyphs of printable ASCII (20h-7Eh), 16 rows of 8 pixels,
-// bit 7 the leftmost pixel. Made by tools/psf_to_font.py from Terminus Font
+// bit 7 the leftmost pixel. Made by tools/scripts/psf_to_font.py from Terminus Font
 // (Lat15-Terminus16, Debian console-setup-linux), SIL Open Font License 1.1,
 // see platform/FONT-LICENSE.
 #include "platform/font8x16.h"

@@ -394,6 +394,8 @@ double liveMusicSeconds() {
   return static_cast<double>(live.heard.load()) / fmSampleRate;
 }
 
+// Rounded up: the player stops once the music has reached the limit, which a
+// rounded-down sample count never does.
 void liveRenderLimit(double seconds) {
-  live.renderLimit = std::llround(seconds * fmSampleRate);
+  live.renderLimit = static_cast<int64_t>(std::ceil(seconds * fmSampleRate));
 }
