@@ -1,6 +1,7 @@
 #include "platform/render_backend.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "platform/audio_timeline.h"
@@ -65,8 +66,10 @@ void fmSound(double at, int reg, int value) {
 void startAudio() {
   render.started = true;
 }
+// Rounded up: the player stops once the music has reached the limit, which a
+// rounded-down sample count never does.
 void renderLimit(double seconds) {
-  render.audio.limit = audioSampleAt(seconds);
+  render.audio.limit = static_cast<int64_t>(std::ceil(seconds * fmSampleRate));
 }
 
 void stop(const DisplayView&) {
