@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/font8x16.h"
+#include "platform/platform.h"
 
 void screenClear(Screen& screen) {
   std::memset(screen.pixels, 0, sizeof screen.pixels);
@@ -49,12 +50,12 @@ BlockSize screenDrawBlock(Screen& screen, int x, int y, const uint8_t* block, lo
   return {width, height};
 }
 
-static void drawGlyph(Screen& screen, int row, int column, unsigned char code) {
+static void drawGlyph(Screen& screen, int row, int column, char32_t code) {
   const int left = (column - 1) * 8;
   const int top = (row - 1) * 16;
-  const bool printable = code >= 0x20 && code < 0x7F;
+  const uint8_t* glyph = findGlyph(code);
   for (int line = 0; line < 16; ++line) {
-    const uint8_t bits = printable ? font8x16[code - 0x20][line] : 0;
+    const uint8_t bits = glyph ? glyph[line] : 0;
     for (int i = 0; i < 8; ++i)
       screen.pixels[top + line][left + i] =
           static_cast<uint8_t>((bits >> (7 - i)) & 1 ? screen.textColour & 15 : 0);
@@ -62,10 +63,11 @@ static void drawGlyph(Screen& screen, int row, int column, unsigned char code) {
 }
 
 void screenPrint(Screen& screen, std::string_view text) {
-  for (const char c : text) {
+  for (size_t pos = 0; pos < text.size();) {
+    const char32_t code = nextCharacter(text, pos);
     if (screen.cursorRow < 1 || screen.cursorRow > 30) return;  // no scrolling
     if (screen.cursorColumn >= 1 && screen.cursorColumn <= 80)
-      drawGlyph(screen, screen.cursorRow, screen.cursorColumn, static_cast<unsigned char>(c));
+      drawGlyph(screen, screen.cursorRow, screen.cursorColumn, code);
     if (++screen.cursorColumn > 80) {
       screen.cursorColumn = 1;
       ++screen.cursorRow;

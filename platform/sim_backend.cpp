@@ -14,6 +14,7 @@ namespace {
 constexpr double pcTimerStep = 65536.0 / 1193182.0;  // one system timer tick, s
 
 struct Sim {
+  const char* program = "";
   SimOptions options;
   double t = 0;  // virtual time, seconds since midnight
   size_t nextKey = 0;
@@ -46,20 +47,21 @@ void consumeKey() {
   ++sim.nextKey;
 }
 
-void takeScreenshots(bool all) {
+void takeScreenshots(const DisplayView& display, bool all) {
   for (size_t i = 0; i < sim.options.screenshots.size(); ++i) {
     const auto& [at, path] = sim.options.screenshots[i];
     if (sim.shotTaken[i] || (!all && elapsed() < at)) continue;
     sim.shotTaken[i] = true;
-    if (!writeScreenPng(path.c_str(), machine.screen, machine.dac))
-      std::fprintf(stderr, "%s: cannot write screenshot %s\n", machine.program, path.c_str());
+    if (!writeScreenPng(path.c_str(), *display.screen, *display.dac))
+      std::fprintf(stderr, "%s: cannot write screenshot %s\n", sim.program, path.c_str());
   }
 }
 
-void beforeOperation() {
-  takeScreenshots(false);
+void beforeOperation(const DisplayView& display) {
+  takeScreenshots(display, false);
 }
-void displayChanged(bool) {}
+void displayChanged(const DisplayView&, bool) {}
+void musicQueued(const MusicQueue&) {}
 double musicNow() {
   return elapsed();
 }
@@ -88,20 +90,24 @@ void fmSound(double at, int reg, int value) {
   fmSynthWrite(sim.synth, sampleAt(at), reg, value);
 }
 
-void stop() {
-  takeScreenshots(true);
+// The audio timeline is virtual time itself: it runs from the start.
+void startAudio() {}
+void renderLimit(double) {}
+
+void stop(const DisplayView& display) {
+  takeScreenshots(display, true);
   if (sim.wav.file) {
     renderUpTo(sampleAt(elapsed()));
     if (!wavClose(sim.wav))
-      std::fprintf(stderr, "%s: cannot write %s\n", machine.program, sim.options.wavPath.c_str());
+      std::fprintf(stderr, "%s: cannot write %s\n", sim.program, sim.options.wavPath.c_str());
   }
   if (sim.synth) fmSynthDestroy(sim.synth);
   sim.synth = nullptr;
 }
 
-const Backend backend = {
-    traceTime,      elapsed,  clockReading, keyWaiting, consumeKey, beforeOperation,
-    displayChanged, musicNow, musicDue,     fmSound,    stop};
+const Backend backend = {traceTime,       elapsed,        clockReading, keyWaiting,  consumeKey,
+                         beforeOperation, displayChanged, musicNow,     musicDue,    musicQueued,
+                         fmSound,         startAudio,     elapsed,      renderLimit, stop};
 
 }  // namespace
 
@@ -112,9 +118,10 @@ bool simTraceWanted() {
                      [at](const auto& window) { return at >= window.first && at < window.second; });
 }
 
-const Backend* simBackend(const SimOptions& options, bool withFm) {
+const Backend* simBackend(const char* program, const SimOptions& options, bool withFm) {
   if (sim.synth) fmSynthDestroy(sim.synth);
   sim = Sim{};
+  sim.program = program;
   sim.options = options;
   if (sim.options.keyTimes.empty() && sim.options.defaultKey) sim.options.keyTimes.push_back(60.0);
   std::stable_sort(sim.options.keyTimes.begin(), sim.options.keyTimes.end());
@@ -123,7 +130,7 @@ const Backend* simBackend(const SimOptions& options, bool withFm) {
   // With --no-fm the run's audio is silence, written all the same.
   if (withFm && !options.wavPath.empty()) {
     if (!wavOpen(sim.wav, options.wavPath.c_str(), fmSampleRate, 1))
-      std::fprintf(stderr, "%s: cannot write %s\n", machine.program, options.wavPath.c_str());
+      std::fprintf(stderr, "%s: cannot write %s\n", sim.program, options.wavPath.c_str());
     else if (!options.noFm)
       sim.synth = fmSynthCreate();
   }

@@ -6,7 +6,8 @@
 #include "platform/machine.h"
 #include "platform/startup.h"
 
-const Backend* simBackend(const SimOptions& options, bool withFm);
+// program names the run in error lines.
+const Backend* simBackend(const char* program, const SimOptions& options, bool withFm);
 // Whether the current virtual time lies in one of the trace windows (true
 // when there are none).
 bool simTraceWanted();

@@ -4,14 +4,12 @@
 #include <cstdlib>
 
 #include "platform/files.h"
-#include "platform/live_backend.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
 #include "platform/sim_backend.h"
 
 namespace {
 bool started = false;
-bool simulated = false;
 }  // namespace
 
 static bool openTrace(const std::string& path, std::string& error) {
@@ -21,32 +19,29 @@ static bool openTrace(const std::string& path, std::string& error) {
   return machine.trace != nullptr;
 }
 
-bool platformStart(const char* program, const PlatformOptions& options, bool withSound,
-                   std::string& error) {
+bool platformStartWith(OpenLiveBackend openLive, const char* program,
+                       const PlatformOptions& options, bool withSound, std::string& error) {
+  if (started) platformStop();
   chooseDataFolder(options.bundledFiles ? "image.pal" : nullptr);
-  simulated = options.simulated;
+  machineReset(program);
   if (options.simulated) {
-    const Backend* backend = simBackend(options.sim, withSound);
-    machineReset(backend, withSound && !options.sim.noFm);
+    machineAttach(simBackend(program, options.sim, withSound), withSound && !options.sim.noFm);
     machine.traceWanted = simTraceWanted;
   } else {
     bool fmPresent = false;
-    const Backend* backend = liveBackend(program, options.live, withSound, fmPresent, error);
+    const Backend* backend = openLive(program, options.live, withSound, fmPresent, error);
     if (!backend) return false;
-    machineReset(backend, fmPresent);
+    machineAttach(backend, fmPresent);
   }
-  machine.program = program;
   started = true;
   return openTrace(options.simulated ? options.sim.tracePath : options.live.tracePath, error);
 }
 
 void platformStartSim(const SimOptions& options, bool withFm) {
   if (started) platformStop();
-  const Backend* backend = simBackend(options, withFm);
-  machineReset(backend, withFm && !options.noFm);
+  machineReset("larktests");
+  machineAttach(simBackend(machine.program, options, withFm), withFm && !options.noFm);
   machine.traceWanted = simTraceWanted;
-  machine.program = "larktests";
-  simulated = true;
   machine.traceSink = options.traceSink;
   started = true;
   std::string error;
@@ -57,7 +52,7 @@ void platformStop() {
   if (!started) return;
   started = false;
   closeAllFiles();
-  machine.backend->stop();
+  machine.backend->stop(machineDisplay());
   traceClose();
   machine.traceSink = nullptr;
 }
@@ -70,11 +65,11 @@ void setFmWriteObserver(void (*observer)(int reg, int value)) {
 }
 
 void platformStartAudio() {
-  if (started && !simulated) liveStartAudio();
+  if (started) machine.backend->startAudio();
 }
 
 double platformMusicSeconds() {
-  return simulated ? machine.backend->musicNow() : liveMusicSeconds();
+  return machine.backend->musicSeconds();
 }
 
 bool platformMusicQueueEmpty() {
@@ -82,7 +77,7 @@ bool platformMusicQueueEmpty() {
 }
 
 void platformRenderLimit(double seconds) {
-  if (!simulated) liveRenderLimit(seconds);
+  machine.backend->renderLimit(seconds);
 }
 
 namespace {

@@ -52,8 +52,19 @@ std::string platformUsage(const char* program, bool withSound);
 // Starts the chosen backend. program names the window. withSound: an FM
 // synthesiser is attached to ports 388h/389h (unless there is no audio or
 // --no-sound / --no-fm). Returns false with a message when it cannot start.
+// Defined by the library of the machine the program runs on (platform/live
+// for SDL), which passes its own backend to platformStartWith.
 bool platformStart(const char* program, const PlatformOptions& options, bool withSound,
                    std::string& error);
+
+struct Backend;
+// Opens the backend of the real machine; null with error set when it cannot.
+// fmPresent: whether a synthesiser answers at the FM ports.
+using OpenLiveBackend = const Backend* (*)(const char* program, const LiveOptions& options,
+                                           bool withSound, bool& fmPresent, std::string& error);
+// platformStart with openLive for every run that is not simulated.
+bool platformStartWith(OpenLiveBackend openLive, const char* program,
+                       const PlatformOptions& options, bool withSound, std::string& error);
 // Ends the run: final screenshots, trace and audio files written, window and
 // audio device closed.
 void platformStop();

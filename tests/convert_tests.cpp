@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -222,9 +223,11 @@ TEST(Convert, BadInputGivesOneLineAndExitCode1) {
       "'" + folder.path + "/cut.png' " + out,      // cut short
       "--mask '" + wrongMask + "' " + p + out,     // mask of another size
       "--mask '" + folder.path + "/missing.png' " + p + out,
-      p + "'" + folder.path + "/no/such/folder'",  // output cannot be written
-      p,                                           // no output folder
-      "--frobnicate " + p + out,                   // unknown option
+      p + "'" + folder.path + "/no/such/folder'",             // output cannot be written
+      p,                                                      // no output folder
+      "--frobnicate " + p + out,                              // unknown option
+      "--greeting '" + folder.path + "/cut.png' " + p + out,  // not text
+      "--greeting '" + folder.path + "/missing.txt' " + out,
   };
   for (const std::string& arguments : cases) {
     const ToolRun run = runConvert(folder.path, arguments);
@@ -234,10 +237,42 @@ TEST(Convert, BadInputGivesOneLineAndExitCode1) {
   }
 }
 
+// The greeting is checked before any file is written, and copied as it is.
+TEST(Convert, ToolPutsTheGreetingInTheCardFolder) {
+  CardFolder folder;
+  const std::string picture = writePicture(folder.path, "scene.png", lakeScene());
+  const std::string text = "Šťastný nový rok!\r\nPF 2027\n";
+  folder.write("mine.txt", Bytes(text.begin(), text.end()));
+  folder.write("bad.txt", {'o', 'k', '\n', 'x', '\t', 'y', '\n'});
+  const std::string card = folder.path + "/card";
+  std::filesystem::create_directory(card);
+  ToolRun run = runConvert(
+      folder.path, "--greeting '" + folder.path + "/bad.txt' '" + picture + "' '" + card + "'");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "larkconvert: " + folder.path +
+                         "/bad.txt: line 2, character 2: the card's font has no U+0009\n");
+  EXPECT_TRUE(std::filesystem::is_empty(card));
+  run = runConvert(folder.path,
+                   "--greeting '" + folder.path + "/mine.txt' '" + picture + "' '" + card + "'");
+  ASSERT_EQ(run.status, 0) << run.err;
+  Bytes copied;
+  std::string error;
+  ASSERT_TRUE(readFileBytes(card + "/greeting.txt", copied, error)) << error;
+  EXPECT_EQ(std::string(copied.begin(), copied.end()), text);
+  EXPECT_TRUE(std::filesystem::exists(card + "/image.pal"));
+  // A greeting alone goes into a card folder that is already there.
+  std::filesystem::remove(card + "/greeting.txt");
+  run = runConvert(folder.path, "--greeting '" + folder.path + "/mine.txt' '" + card + "'");
+  ASSERT_EQ(run.status, 0) << run.err;
+  ASSERT_TRUE(readFileBytes(card + "/greeting.txt", copied, error)) << error;
+  EXPECT_EQ(std::string(copied.begin(), copied.end()), text);
+}
+
 TEST(Convert, HelpDescribesTheUsage) {
   CardFolder folder;
   const ToolRun run = runConvert(folder.path, "--help");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out.rfind("usage: larkconvert", 0), 0u) << run.out;
   EXPECT_NE(run.out.find("--mask"), std::string::npos);
+  EXPECT_NE(run.out.find("--greeting"), std::string::npos);
 }

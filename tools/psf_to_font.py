@@ -1,13 +1,33 @@
 #!/usr/bin/env python3
-"""Turns an 8x16 PSF console font into the card's glyph table (printable ASCII).
+"""Turns 8x16 PSF console fonts into the card's glyph table.
 
-Usage: psf_to_font.py FONT.psf.gz > platform/font8x16.cpp
-The table in the repo was made from Debian's console-setup-linux
-Lat15-Terminus16.psf.gz (Terminus Font, SIL Open Font License 1.1).
+Usage: psf_to_font.py FONT.psf.gz... > platform/font8x16.cpp
+
+Every character of the ranges below that one of the fonts has goes into the
+table, sorted by code point; when several fonts have it, the first one named
+gives the glyph. The table in the repo is made from Debian's
+console-setup-linux fonts (Terminus Font, SIL Open Font License 1.1), see
+debianFonts below; the test font_table_current checks that it is up to date.
 """
 import gzip
 import struct
 import sys
+
+debianFonts = [
+    "/usr/share/consolefonts/Lat15-Terminus16.psf.gz",
+    "/usr/share/consolefonts/Uni2-Terminus16.psf.gz",
+    "/usr/share/consolefonts/Uni3-Terminus16.psf.gz",
+]
+
+# Printable ASCII, Latin-1, Latin Extended-A and -B, Greek, Cyrillic, the
+# general punctuation (dashes, quotes, ellipsis) and the currency signs.
+ranges = [
+    (0x20, 0x7F),
+    (0xA0, 0x250),
+    (0x370, 0x530),
+    (0x2000, 0x2070),
+    (0x20A0, 0x20D0),
+]
 
 
 def readPsf(path):
@@ -49,21 +69,37 @@ def readPsf(path):
     return width, height, glyphs, uni
 
 
+def collectGlyphs(paths):
+    table = {}
+    for path in paths:
+        width, height, glyphs, uni = readPsf(path)
+        assert (width, height) == (8, 16), path + ": need an 8x16 font"
+        for code, glyph in uni.items():
+            if any(low <= code < high for low, high in ranges):
+                table.setdefault(code, glyphs[glyph][:16])
+    return table
+
+
 def main():
-    width, height, glyphs, uni = readPsf(sys.argv[1])
-    assert (width, height) == (8, 16), "need an 8x16 font"
-    print("// font8x16.cpp - glyphs of printable ASCII (20h-7Eh), 16 rows of 8 pixels,")
-    print("// bit 7 the leftmost pixel. Made by tools/psf_to_font.py from Terminus Font")
-    print("// (Lat15-Terminus16, Debian console-setup-linux), SIL Open Font License 1.1,")
-    print("// see platform/FONT-LICENSE.")
+    paths = sys.argv[1:] or debianFonts
+    table = collectGlyphs(paths)
+    names = ", ".join(path.rsplit("/", 1)[-1].split(".")[0] for path in paths)
+    print("// font8x16.cpp - the text cells' glyphs, 16 rows of 8 pixels, bit 7 the")
+    print("// leftmost pixel, sorted by character. Made by tools/psf_to_font.py (do not")
+    print("// edit) from Terminus Font, Debian console-setup-linux:")
+    print("// %s." % names)
+    print("// SIL Open Font License 1.1, see platform/FONT-LICENSE.")
     print('#include "platform/font8x16.h"')
     print()
-    print("const uint8_t font8x16[95][16] = {")
-    for code in range(0x20, 0x7F):
-        glyph = glyphs[uni.get(code, code)]
-        row = ", ".join("0x%02X" % b for b in glyph[:16])
-        print("    {%s},  // %r" % (row, chr(code)))
+    print("// clang-format off")
+    print("const FontGlyph fontGlyphs[] = {")
+    for code in sorted(table):
+        rows = ",".join("0x%02X" % b for b in table[code])
+        print("    {0x%04X, {%s}},  // %s" % (code, rows, "U+%04X" % code))
     print("};")
+    print("// clang-format on")
+    print()
+    print("const int fontGlyphCount = %d;" % len(table))
 
 
 main()

@@ -1,7 +1,7 @@
 // live_backend.cpp - the card on a real machine, through SDL2: a window that
 // shows the screen through the DAC, the keyboard, a steady clock and the FM
 // synthesiser's sound on the audio device. SDL appears nowhere else.
-#include "platform/live_backend.h"
+#include "platform/live/live_backend.h"
 
 #include <SDL.h>
 
@@ -30,7 +30,11 @@ constexpr auto eventPumpGap = std::chrono::milliseconds(4);
 constexpr int keyBufferSize = 15;  // what a PC keyboard buffer holds
 
 struct Live {
+  const char* program = "";
   LiveOptions options;
+  DisplayView display{};      // what the window shows, as the machine last gave it
+  bool queuePending = false;  // the music queue holds pauses, running out at queueEnd
+  double queueEnd = 0;
   SDL_Window* window = nullptr;
   ScreenView view;
   ViewBox frame;  // what is still to be shown of the current frame
@@ -104,7 +108,7 @@ void handleEvent(const SDL_Event& event) {
   if (event.type == SDL_AUDIODEVICEREMOVED && !event.adevice.iscapture &&
       event.adevice.which == live.audio && live.audio) {
     // The music timeline stops with the device: the card goes on silently.
-    std::fprintf(stderr, "%s: no sound: the audio device was removed\n", machine.program);
+    std::fprintf(stderr, "%s: no sound: the audio device was removed\n", live.program);
     SDL_CloseAudioDevice(live.audio);
     live.audio = 0;
   }
@@ -140,7 +144,7 @@ void drawScaledRow(SDL_Surface* surface, const Placement& at, const ViewBox& box
   uint32_t* out = first;
   for (int x = box.x1; x <= box.x2 && out < first + width; ++x)
     for (int i = 0; i < at.scale && out < first + width; ++i)
-      *out++ = colours[machine.screen.pixels[y][x] & 15];
+      *out++ = colours[live.display.screen->pixels[y][x] & 15];
   for (int r = 1; r < at.scale && top + r < surface->h; ++r)
     std::memcpy(reinterpret_cast<uint8_t*>(first) + r * surface->pitch, first,
                 static_cast<size_t>(width) * 4);
@@ -154,10 +158,10 @@ void startFrame(SDL_Surface* surface) {
     SDL_UpdateWindowSurface(live.window);
     live.clearBorders = false;
   }
-  live.frame = viewDirtyRegion(live.view, machine.screen, machine.dac);
+  live.frame = viewDirtyRegion(live.view, *live.display.screen, *live.display.dac);
   live.frameRow = live.frame.y1;
   for (int k = 0; k < 16; ++k) {
-    const uint8_t* e = machine.dac.entries[k];
+    const uint8_t* e = live.display.dac->entries[k];
     live.frameColours[k] =
         SDL_MapRGB(surface->format, dacLevel(e[0]), dacLevel(e[1]), dacLevel(e[2]));
   }
@@ -193,7 +197,7 @@ void serviceWindow() {
     while (SDL_PollEvent(&event)) handleEvent(event);
   }
   SDL_Surface* surface = SDL_GetWindowSurface(live.window);
-  if (!surface || surface->format->BytesPerPixel != 4) return;
+  if (!surface || surface->format->BytesPerPixel != 4 || !live.display.screen) return;
   if (live.frame.empty() && live.dirty && now - live.lastPresent >= live.frameGap) {
     live.lastPresent = now;
     live.dirty = false;
@@ -202,13 +206,22 @@ void serviceWindow() {
   if (!live.frame.empty()) showStrip(surface);
 }
 
-void beforeOperation() {}
+// The window is serviced at clock reads and key polls, which follow this.
+void beforeOperation(const DisplayView& display) {
+  live.display = display;
+}
 
 // A draw changed pixels: the whole screen is shown again; a DAC change only
 // where its colours are.
-void displayChanged(bool pixels) {
+void displayChanged(const DisplayView& display, bool pixels) {
+  live.display = display;
   if (pixels) viewPixelsChanged(live.view);
   live.dirty = true;
+}
+
+void musicQueued(const MusicQueue& queue) {
+  live.queuePending = queue.pending;
+  live.queueEnd = queue.end;
 }
 
 // Render mode: each clock read renders the next stretch of audio instead of
@@ -221,8 +234,8 @@ bool renderChunk() {
   const int64_t heard = live.heard.load();
   int64_t count = 1024;
   if (live.renderLimit >= 0) count = std::min<int64_t>(count, live.renderLimit - heard);
-  if (machine.queue.pending)
-    count = std::min<int64_t>(count, std::llround(machine.queue.end * fmSampleRate) - heard);
+  if (live.queuePending)
+    count = std::min<int64_t>(count, std::llround(live.queueEnd * fmSampleRate) - heard);
   if (count <= 0) return true;
   int16_t chunk[1024];
   fmSynthRender(live.synth, chunk, static_cast<int>(count));
@@ -340,13 +353,15 @@ bool openWindow(const char* program, std::string& error) {
   return true;
 }
 
-void stop() {
+void stop(const DisplayView&) {
   if (live.audio) SDL_CloseAudioDevice(live.audio);
   if (live.rendering && !wavClose(live.wav))
-    std::fprintf(stderr, "%s: cannot write %s\n", machine.program, live.options.renderPath.c_str());
+    std::fprintf(stderr, "%s: cannot write %s\n", live.program, live.options.renderPath.c_str());
   live.rendering = live.audioStarted = false;
   live.renderLimit = -1;
   live.heard = 0;
+  live.queuePending = false;
+  live.display = DisplayView{};
   if (live.resampler) SDL_FreeAudioStream(live.resampler);
   if (live.synth) fmSynthDestroy(live.synth);
   if (live.window) SDL_DestroyWindow(live.window);
@@ -357,21 +372,39 @@ void stop() {
   live.window = nullptr;
 }
 
-const Backend backend = {
-    traceTime,      elapsed,  clockReading, keyWaiting, consumeKey, beforeOperation,
-    displayChanged, musicNow, musicDue,     fmSound,    stop};
+// The audio starts (the music timeline's 0) here, after the engine's start.
+void startAudio() {
+  if (live.audioStarted) return;
+  live.audioStarted = true;
+  if (live.audio) SDL_PauseAudioDevice(live.audio, 0);
+}
+
+// Seconds of music handed to the device (or rendered).
+double musicSeconds() {
+  return static_cast<double>(live.heard.load()) / fmSampleRate;
+}
+
+// Render mode: no more than this much audio is rendered.
+void renderLimit(double seconds) {
+  live.renderLimit = std::llround(seconds * fmSampleRate);
+}
+
+const Backend backend = {traceTime,       elapsed,        clockReading, keyWaiting,  consumeKey,
+                         beforeOperation, displayChanged, musicNow,     musicDue,    musicQueued,
+                         fmSound,         startAudio,     musicSeconds, renderLimit, stop};
 
 }  // namespace
 
 const Backend* liveBackend(const char* program, const LiveOptions& options, bool withSound,
                            bool& fmPresent, std::string& error) {
+  live.program = program;
   live.options = options;
   live.start = live.lastReading = live.lastPump = live.lastPresent = SteadyClock::now();
   live.midnightOffset = secondsSinceMidnight();
   if (!options.window) SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (options.window && !openWindow(program, error)) {
     error = std::string("cannot open a window: ") + error;
-    stop();
+    stop(DisplayView{});
     return nullptr;
   }
   fmPresent = false;
@@ -382,18 +415,4 @@ const Backend* liveBackend(const char* program, const LiveOptions& options, bool
   else if (withSound)
     fmPresent = openAudio(program);
   return &backend;
-}
-
-void liveStartAudio() {
-  if (live.audioStarted) return;
-  live.audioStarted = true;
-  if (live.audio) SDL_PauseAudioDevice(live.audio, 0);
-}
-
-double liveMusicSeconds() {
-  return static_cast<double>(live.heard.load()) / fmSampleRate;
-}
-
-void liveRenderLimit(double seconds) {
-  live.renderLimit = std::llround(seconds * fmSampleRate);
 }

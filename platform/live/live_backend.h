@@ -13,10 +13,3 @@
 // synthesiser answers (false without an audio device, with a line on stderr).
 const Backend* liveBackend(const char* program, const LiveOptions& options, bool withSound,
                            bool& fmPresent, std::string& error);
-
-// The audio starts (the music timeline's 0) here, after the engine's start.
-void liveStartAudio();
-// Seconds of music handed to the device (or rendered).
-double liveMusicSeconds();
-// Render mode: no more than this much audio is rendered.
-void liveRenderLimit(double seconds);
