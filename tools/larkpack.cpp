@@ -83,19 +83,23 @@ bool noKey() {
   return false;
 }
 void nothing() {}
-void noDisplay(bool) {}
+void noView(const DisplayView&) {}
+void noDisplay(const DisplayView&, bool) {}
 bool notDue(double) {
   return false;
 }
+void noQueue(const MusicQueue&) {}
+void noLimit(double) {}
 
-const Backend quietMachine = {noTime,    noTime, noClock, noKey,   nothing, nothing,
-                              noDisplay, noTime, notDue,  nullptr, nothing};
+const Backend quietMachine = {noTime,  noTime,    noClock, noKey,   nothing,
+                              noView,  noDisplay, noTime,  notDue,  noQueue,
+                              nullptr, nothing,   noTime,  noLimit, noView};
 
 // Reads the card's files as the card does at its start, in the current
 // directory; a fault ends the program with the card's message.
 void checkCard() {
-  machineReset(&quietMachine, false);
-  machine.program = "larkpack";
+  machineReset("larkpack");
+  machineAttach(&quietMachine, false);
   fillGreetingLines();
   loadPalette();
   drawPicture();

@@ -20,14 +20,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE void webPutFile(const char* name, const char* by
 
 int main() {
   for (int i = 0; i < pageFileCount(); ++i) pageLoadFile(i);
+  machineReset("larkcard");
   bool fmPresent = false;
   const Backend* backend = webBackend(fmPresent);
-  machineReset(backend, fmPresent);
-  machine.program = "larkcard";
+  machineAttach(backend, fmPresent);
   static const SoundSteps sound = {[] { return static_cast<int>(initSound()); }, loadModule,
                                    stopMusic};
   runCard(&sound);
-  machine.backend->stop();
+  machine.backend->stop(machineDisplay());
   pageEnded();
   return 0;
 }

@@ -33,8 +33,11 @@ struct Web {
   double midnightOffset = 0;  // seconds since local midnight at start
   double lastYieldMs = 0;
   int keysWaiting = 0;
+  DisplayView display{};
   ScreenView view;
   bool frameRequested = false;
+  bool queuePending = false;
+  double queueEnd = 0;  // music time at which the queued pauses run out
   FmSynth* synth = nullptr;
   int64_t rendered = 0;  // samples handed to the output
   uint8_t rgba[480][640][4] = {};
@@ -56,8 +59,8 @@ double traceTime() {
 void renderAudio() {
   if (!web.synth || !pageAudioRunning()) return;
   int64_t target = static_cast<int64_t>(pageAudioTaken()) + lookahead;
-  if (machine.queue.pending)
-    target = std::min<int64_t>(target, std::llround(machine.queue.end * fmSampleRate));
+  if (web.queuePending)
+    target = std::min<int64_t>(target, std::llround(web.queueEnd * fmSampleRate));
   int16_t block[blockSize];
   while (web.rendered < target) {
     const auto count = static_cast<int>(std::min<int64_t>(blockSize, target - web.rendered));
@@ -92,9 +95,10 @@ void consumeKey() {
   --web.keysWaiting;
 }
 
-void beforeOperation() {}
+void beforeOperation(const DisplayView&) {}
 
-void displayChanged(bool pixels) {
+void displayChanged(const DisplayView& display, bool pixels) {
+  web.display = display;
   if (pixels) viewPixelsChanged(web.view);
   if (web.frameRequested) return;
   web.frameRequested = true;
@@ -113,18 +117,33 @@ bool musicDue(double at) {
   return std::llround(at * fmSampleRate) <= web.rendered;
 }
 
+void musicQueued(const MusicQueue& queue) {
+  web.queuePending = queue.pending;
+  web.queueEnd = queue.end;
+}
+
 void fmSound(double at, int reg, int value) {
   if (web.synth) fmSynthWrite(web.synth, std::llround(at * fmSampleRate), reg, value);
 }
 
-void stop() {
+// The page's music timeline starts when its audio output runs: rendering
+// waits for it.
+void startAudio() {}
+
+double musicSeconds() {
+  return static_cast<double>(web.rendered) / fmSampleRate;
+}
+
+void renderLimit(double) {}
+
+void stop(const DisplayView&) {
   if (web.synth) fmSynthDestroy(web.synth);
   web.synth = nullptr;
 }
 
-const Backend backend = {
-    traceTime,      elapsed,  clockReading, keyWaiting, consumeKey, beforeOperation,
-    displayChanged, musicNow, musicDue,     fmSound,    stop};
+const Backend backend = {traceTime,       elapsed,        clockReading, keyWaiting,  consumeKey,
+                         beforeOperation, displayChanged, musicNow,     musicDue,    musicQueued,
+                         fmSound,         startAudio,     musicSeconds, renderLimit, stop};
 
 }  // namespace
 
@@ -140,15 +159,18 @@ const Backend* webBackend(bool& fmPresent) {
 // since the last frame goes to the canvas.
 extern "C" EMSCRIPTEN_KEEPALIVE void webPresent() {
   web.frameRequested = false;
-  const ViewBox box = viewDirtyRegion(web.view, machine.screen, machine.dac);
+  if (!web.display.screen) return;
+  const Screen& screen = *web.display.screen;
+  const Dac& dac = *web.display.dac;
+  const ViewBox box = viewDirtyRegion(web.view, screen, dac);
   if (box.empty()) return;
   uint8_t colours[16][4];
   for (int k = 0; k < 16; ++k) {
-    for (int c = 0; c < 3; ++c) colours[k][c] = dacLevel(machine.dac.entries[k][c]);
+    for (int c = 0; c < 3; ++c) colours[k][c] = dacLevel(dac.entries[k][c]);
     colours[k][3] = 255;
   }
   for (int y = box.y1; y <= box.y2; ++y)
     for (int x = box.x1; x <= box.x2; ++x)
-      std::copy_n(colours[machine.screen.pixels[y][x] & 15], 4, web.rgba[y][x]);
+      std::copy_n(colours[screen.pixels[y][x] & 15], 4, web.rgba[y][x]);
   pagePut(&web.rgba[0][0][0], box.x1, box.y1, box.x2, box.y2);
 }

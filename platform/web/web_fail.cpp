@@ -11,7 +11,7 @@
 #include "platform/web/page_calls.h"
 
 [[noreturn]] void platformFail(std::string_view message) {
-  if (machine.backend) machine.backend->stop();
+  if (machine.backend) machine.backend->stop(machineDisplay());
   std::fprintf(stderr, "%s: %.*s\n", machine.program, static_cast<int>(message.size()),
                message.data());
   const std::string line = std::string(machine.program) + ": " + std::string(message);
