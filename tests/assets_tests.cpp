@@ -7,9 +7,9 @@
 #include <string>
 
 #include "support/card_fixture.h"
-#include "tools/card_files.h"
-#include "tools/png_io.h"
-#include "tools/test_card.h"
+#include "tools/convert/card_files.h"
+#include "tools/convert/png_io.h"
+#include "tools/picture/test_card.h"
 
 namespace {
 

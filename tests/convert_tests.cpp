@@ -11,9 +11,9 @@
 #include <string>
 
 #include "support/card_fixture.h"
-#include "tools/card_files.h"
-#include "tools/convert.h"
-#include "tools/png_io.h"
+#include "tools/convert/card_files.h"
+#include "tools/convert/convert.h"
+#include "tools/convert/png_io.h"
 
 namespace {
 

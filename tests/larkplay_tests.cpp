@@ -132,10 +132,26 @@ TEST(Larkplay, EventsStopsAfterThatManyAndTheLogKeepsItsFormat) {
   }
 }
 
+// A render of any length of music ends, however the length falls between two
+// samples, and holds that length rounded up to a whole sample.
+TEST(Larkplay, SecondsBetweenSamplesStillEnd) {
+  SongFolder folder;
+  for (const double seconds : {0.5, 0.50001, 0.123456789}) {
+    SCOPED_TRACE(seconds);
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9f", seconds);
+    const ProgramResult run =
+        runProgram(larkplay, {"song.s3m", "--wav", "out.wav", "--seconds", text}, {}, 20);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(static_cast<long>(readWavSamples("out.wav").size()),
+              static_cast<long>(std::ceil(seconds * 49716)));
+  }
+}
+
 // The music log of the first 45 events of the song against the reviewed
 // one: start-up, then every effect command of the song, the tempo change,
 // the markers, the break, the loop, the pattern delay and the jump back.
-// LARK_REGEN_GOLDEN=1 writes the log there instead (tools/regen-golden.sh).
+// LARK_REGEN_GOLDEN=1 writes the log there instead (tools/scripts/regen-golden.sh).
 TEST(Larkplay, MusicLogOfTheSongIsTheReviewedOne) {
   SongFolder folder;
   const ProgramResult run = runProgram(

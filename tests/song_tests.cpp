@@ -8,11 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "tools/s3m_writer.h"
-#include "tools/score.h"
-#include "tools/song_playback.h"
-
-using namespace songtool;
+#include "tools/song/s3m_writer.h"
+#include "tools/song/score.h"
+#include "tools/song/song_playback.h"
 
 namespace {
 
@@ -28,7 +26,7 @@ unsigned word(const std::vector<uint8_t>& b, size_t at) {
 }
 
 // The module of a score that must compile; a fault fails the test.
-S3mModule compiled(const std::string& text) {
+SongModule compiled(const std::string& text) {
   try {
     return compileScore(text, "t.score", ".").module;
   } catch (const ScoreError& e) {
@@ -148,7 +146,7 @@ TEST(ScoreCompiler, IdenticalPatternsAreStoredOnce) {
                      "  lead: | D-5:16 | D-5:16 | D-5:16 | D-5:16 |\n"
                      "end\n"
                      "order a a b a\n";
-  S3mModule m = compiled(text);
+  SongModule m = compiled(text);
   // The last pattern differs from the first: it carries the jump back.
   EXPECT_EQ(m.orders, (std::vector<uint8_t>{0, 0, 1, 2}));
   EXPECT_EQ(m.patterns.size(), 3u);
@@ -215,9 +213,9 @@ TEST(ScoreCompiler, ErrorsNameTheLine) {
 TEST(ScoreCompiler, SongWideCommandPlacement) {
   auto row0 = [](const std::string& cells) {
     std::string text = prelude + "section a\n" + cells + "end\norder a\n";
-    S3mModule m = compiled(text);
+    SongModule m = compiled(text);
     const auto& row = m.patterns.at(0).cells[0];
-    return std::vector<S3mCell>(row, row + s3mAdlibChannels);
+    return std::vector<SongCell>(row, row + s3mAdlibChannels);
   };
   auto cells = row0("  lead: | C-5:16 |\n  bass: | C-3:16 |\n  ctl: | SE2,T60:16 |\n");
   EXPECT_EQ(cells[0].command, 19);  // SE on the lowest channel: none strikes before it
@@ -261,7 +259,7 @@ TEST(SongPlayback, DelayedRowsAndDelayedNotes) {
   // SE2 on channel 2 repeats row 0 twice more: channel 0, processed before
   // it, strikes again on the second pass, channel 4 after it does not. SD5
   // at speed 3 is never struck; SD2 strikes on tick 2, in the second event.
-  S3mModule m;
+  SongModule m;
   m.speed = 3;
   m.orders = {0};
   m.instruments.resize(1);
@@ -318,21 +316,21 @@ TEST_F(CommittedSong, BankNeverPlaysAndFitsAboveTheSong) {
 
 TEST_F(CommittedSong, PlaysEveryBankInstrument) {
   std::set<int> used;
-  for (const S3mPattern& p : song->module.patterns)
+  for (const SongPattern& p : song->module.patterns)
     for (const auto& row : p.cells)
-      for (const S3mCell& cell : row) used.insert(cell.instrument);
+      for (const SongCell& cell : row) used.insert(cell.instrument);
   for (size_t i = 1; i <= bank->module.instruments.size(); ++i)
     EXPECT_TRUE(used.count(70 + static_cast<int>(i))) << bank->module.instruments[i - 1].name;
   EXPECT_LE(*used.rbegin(), 70 + static_cast<int>(bank->module.instruments.size()));
 }
 
 TEST_F(CommittedSong, NotesAndChannelsSuitThePlayer) {
-  const S3mModule& m = song->module;
+  const SongModule& m = song->module;
   EXPECT_GE(m.speed, 1);
-  for (const S3mPattern& p : m.patterns)
+  for (const SongPattern& p : m.patterns)
     for (const auto& row : p.cells)
       for (int c = 0; c < s3mChannels; ++c) {
-        const S3mCell& cell = row[c];
+        const SongCell& cell = row[c];
         bool empty = cell.note == s3mNoNote && cell.instrument == 0 && cell.volume == s3mNoVolume &&
                      cell.command == 0;
         EXPECT_TRUE(c < s3mAdlibChannels || empty) << "channel " << c;

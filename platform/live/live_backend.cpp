@@ -385,8 +385,10 @@ double musicSeconds() {
 }
 
 // Render mode: no more than this much audio is rendered.
+// Rounded up: the player stops once the music has reached the limit, which a
+// rounded-down sample count never does.
 void renderLimit(double seconds) {
-  live.renderLimit = std::llround(seconds * fmSampleRate);
+  live.renderLimit = static_cast<int64_t>(std::ceil(seconds * fmSampleRate));
 }
 
 const Backend backend = {traceTime,       elapsed,        clockReading, keyWaiting,  consumeKey,

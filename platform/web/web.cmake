@@ -38,8 +38,8 @@ target_link_options(larkpage PRIVATE
   --js-library ${LARK_WEB_DIR}/page_library.js --shell-file ${LARK_WEB_DIR}/page.html)
 
 # larkpack for node, with the host's files.
-add_executable(larkpack-node ${PROJECT_SOURCE_DIR}/tools/larkpack.cpp
-  ${PROJECT_SOURCE_DIR}/tools/card_page.cpp)
+add_executable(larkpack-node ${PROJECT_SOURCE_DIR}/tools/pack/larkpack.cpp
+  ${PROJECT_SOURCE_DIR}/tools/pack/card_page.cpp)
 target_include_directories(larkpack-node PRIVATE ${PROJECT_SOURCE_DIR})
 target_compile_definitions(larkpack-node PRIVATE LARK_WEB_PAGE="${CMAKE_BINARY_DIR}/larkcard.html")
 target_link_libraries(larkpack-node PRIVATE larkcardlib larkplatform)
