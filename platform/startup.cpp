@@ -6,6 +6,7 @@
 #include "platform/files.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
+#include "platform/render_backend.h"
 #include "platform/sim_backend.h"
 
 namespace {
@@ -27,6 +28,10 @@ bool platformStartWith(OpenLiveBackend openLive, const char* program,
   if (options.simulated) {
     machineAttach(simBackend(program, options.sim, withSound), withSound && !options.sim.noFm);
     machine.traceWanted = simTraceWanted;
+  } else if (withSound && !options.live.noSound && !options.live.renderPath.empty()) {
+    const Backend* backend = renderBackend(program, options.live.renderPath, error);
+    if (!backend) return false;
+    machineAttach(backend, true);
   } else {
     bool fmPresent = false;
     const Backend* backend = openLive(program, options.live, withSound, fmPresent, error);

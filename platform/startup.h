@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/recording_hooks.h"
+
 struct SimOptions {
   double start = 1000.0;             // virtual seconds since midnight at start
   double step = 1.0 / 1024.0;        // virtual time added after each clock read
@@ -19,14 +21,19 @@ struct SimOptions {
   std::string wavPath;                                      // "" = no audio rendered
   // Trace only while FROM <= t - start < TO, for any window; none: all.
   std::vector<std::pair<double, double>> traceWindows;
+  // A recorder's hooks: the display at given moments, the samples as they
+  // are rendered (a sink renders the sound as --wav does, with or without it).
+  FrameHook frames;
+  AudioSink audioSink;
 };
 
 struct LiveOptions {
   int scale = 0;  // 0 = fit the desktop
   bool fullscreen = false;
   bool noSound = false;
-  bool window = true;      // false: sound only (the player)
-  std::string renderPath;  // "": the audio device; else a WAV file rendered as fast as it goes
+  bool window = true;  // false: sound only (the player)
+  std::string
+      renderPath;  // "": the audio device; else a WAV file rendered as fast as it goes, no window
   std::string tracePath;
 };
 

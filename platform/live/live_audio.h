@@ -1,0 +1,21 @@
+// live_audio.h - the audio device: the music's timeline is the samples handed
+// to it, rendered on the device's thread (resampled when the device does
+// not run at the chip's rate).
+#pragma once
+
+#include <SDL.h>
+
+// Opens the device, paused until liveAudioStart; false (with a line on
+// stderr naming program) when there is none.
+bool liveAudioOpen(const char* program);
+void liveAudioClose();
+// The device was removed: the music timeline stops with it, the card goes on
+// silently.
+void liveAudioEvent(const SDL_Event& event);
+
+// The timeline starts (its 0) here, after the engine's start.
+void liveAudioStart();
+double liveMusicNow();  // without a device: the seconds since the start
+bool liveMusicDue(double at);
+void liveFmSound(double at, int reg, int value);
+double liveMusicSeconds();  // seconds handed to the device
