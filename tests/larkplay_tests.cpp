@@ -72,7 +72,8 @@ TEST(Larkplay, FaultsEndWithOneLineAndStatusOne) {
       {{"song.s3m", "--events"}, "larkplay: --events needs a value (try --help)\n"},
       {{"song.s3m", "song.s3m"}, "larkplay: one song at a time (try --help)\n"},
       {{"song.s3m", "--fm-log", "/nonexistent/log"}, "larkplay: cannot write /nonexistent/log\n"},
-      {{"song.s3m", "--wav", "/nonexistent/out.wav"}, "larkplay: cannot write /nonexistent/out.wav\n"},
+      {{"song.s3m", "--wav", "/nonexistent/out.wav"},
+       "larkplay: cannot write /nonexistent/out.wav\n"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {"--wav", "out.wav", "--seconds", "1"};
