@@ -9,6 +9,7 @@
 #include <string>
 
 #include "music/music.h"
+#include "music/s3m_layout.h"
 #include "platform/platform.h"
 #include "platform/startup.h"
 
@@ -87,13 +88,14 @@ bool parse(int argc, char** argv, PlayOptions& options) {
 void checkSong(const std::string& path) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) fail("cannot open " + path + ": " + std::strerror(errno));
-  unsigned char header[0x61] = {};
+  namespace L = moduleLayout;
+  unsigned char header[L::orderList + 1] = {};
   const size_t got = std::fread(header, 1, sizeof header, file);
   std::fclose(file);
-  if (got < 0x60 || std::memcmp(header + 0x2C, "SCRM", 4) != 0)
+  if (got < L::orderList || std::memcmp(header + L::signature, "SCRM", 4) != 0)
     fail(path + " is not an S3M module");
-  const int orderCount = header[0x20] | (header[0x21] << 8);
-  if (orderCount == 0 || got < 0x61 || header[0x60] == 255)
+  const int orderCount = header[L::orderCount] | (header[L::orderCount + 1] << 8);
+  if (orderCount == 0 || got <= L::orderList || header[L::orderList] == orderEndMarker)
     fail("nothing to play in " + path + ": its first order is the end marker");
 }
 
@@ -116,9 +118,9 @@ void showStatus(const PlayOptions& options, bool final) {
     std::fprintf(stderr, "\r[%.*s%*s] %3d%%  %.1f s", bar,
                  "==============================", 30 - bar, "", std::min(done, 100), seconds);
   } else {
-    std::fprintf(stderr, "\rorder %3d  row %2d  %d:%04.1f ", songTables.currentOrder,
-                 songTables.currentRow, static_cast<int>(seconds) / 60,
-                 seconds - 60 * (static_cast<int>(seconds) / 60));
+    const MusicPosition at = musicPosition();
+    std::fprintf(stderr, "\rorder %3d  row %2d  %d:%04.1f ", at.order, at.row,
+                 static_cast<int>(seconds) / 60, seconds - 60 * (static_cast<int>(seconds) / 60));
   }
   if (final) std::fputc('\n', stderr);
 }

@@ -24,6 +24,10 @@ bool musicTick() {
   return true;
 }
 
+MusicPosition musicPosition() {
+  return {songTables.currentOrder, songTables.currentRow};
+}
+
 void onMusicEvent() {
   musicTick();
 }
