@@ -61,6 +61,10 @@ std::vector<uint8_t> buildS3m(const S3mModule& module) {
   for (size_t i = 0; i + 1 < sizeof name; ++i) file[i] = static_cast<uint8_t>(name[i]);
   file[L::nameEnd] = 0x1A;
   file[L::fileType] = 16;
+  // Channels 1 to 9 are AdLib melody channels A1 to A9, the rest unused.
+  for (size_t c = 0; c < channelCount; ++c)
+    file[L::channelSettings + c] =
+        static_cast<uint8_t>(c < playedChannels ? L::adlibChannelBase + c : L::unusedChannel);
   const size_t orderCount = module.orders.size();
   const size_t instrumentCount = module.instruments.size();
   const size_t patternCount = module.patterns.size();

@@ -1,0 +1,176 @@
+// web_backend.cpp - the card in a web page. The card's loops run as written;
+// at clock reads and key polls the page's thread is given back to the
+// browser, which delivers keys, draws frames and moves the audio on.
+#include "platform/web/web_backend.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/dac.h"
+#include "platform/fm_synth.h"
+#include "platform/screen_view.h"
+#include "platform/web/page_calls.h"
+
+namespace {
+
+// Clock reads come at most this often: the card's shortest interval is 10 ms,
+// and each reading hands the thread to the browser, which costs a turn of
+// its event loop.
+constexpr double readingGapMs = 4;
+// A key poll without a clock read yields only when the browser has not had
+// the thread for this long, so input still arrives.
+constexpr double pollGapMs = 8;
+constexpr int keyBufferSize = 15;  // what a PC keyboard buffer holds
+// Samples rendered ahead of what the output has taken: enough to cover the
+// delay of the output's reports and one frame of the page.
+constexpr int64_t lookahead = 4096;
+constexpr int blockSize = 1024;
+
+struct Web {
+  double startMs = 0;
+  double midnightOffset = 0;  // seconds since local midnight at start
+  double lastYieldMs = 0;
+  int keysWaiting = 0;
+  DisplayView display{};
+  ScreenView view;
+  bool frameRequested = false;
+  bool queuePending = false;
+  double queueEnd = 0;  // music time at which the queued pauses run out
+  FmSynth* synth = nullptr;
+  int64_t rendered = 0;  // samples handed to the output
+  uint8_t rgba[480][640][4] = {};
+};
+
+Web web;
+
+double elapsed() {
+  return (pageNow() - web.startMs) / 1000.0;
+}
+
+double traceTime() {
+  return web.midnightOffset + elapsed();
+}
+
+// Renders what the output will want soon, never past the end of the queued
+// pauses: the event's writes are stamped there and must be queued before
+// the render reaches it.
+void renderAudio() {
+  if (!web.synth || !pageAudioRunning()) return;
+  int64_t target = static_cast<int64_t>(pageAudioTaken()) + lookahead;
+  if (web.queuePending)
+    target = std::min<int64_t>(target, std::llround(web.queueEnd * fmSampleRate));
+  int16_t block[blockSize];
+  while (web.rendered < target) {
+    const auto count = static_cast<int>(std::min<int64_t>(blockSize, target - web.rendered));
+    fmSynthRender(web.synth, block, count);
+    pageAudioPush(block, count);
+    web.rendered += count;
+  }
+}
+
+void takeInputs() {
+  web.keysWaiting = std::min(keyBufferSize, web.keysWaiting + pageTakeInputs());
+}
+
+void yieldFor(double ms) {
+  pageSleep(static_cast<int>(std::ceil(std::max(0.0, ms))));
+  web.lastYieldMs = pageNow();
+  takeInputs();
+  renderAudio();
+}
+
+float clockReading() {
+  yieldFor(web.lastYieldMs + readingGapMs - pageNow());
+  return static_cast<float>(traceTime());
+}
+
+bool keyWaiting() {
+  if (pageNow() - web.lastYieldMs >= pollGapMs) yieldFor(0);
+  return web.keysWaiting > 0;
+}
+
+void consumeKey() {
+  --web.keysWaiting;
+}
+
+void beforeOperation(const DisplayView&) {}
+
+void displayChanged(const DisplayView& display, bool pixels) {
+  web.display = display;
+  if (pixels) viewPixelsChanged(web.view);
+  if (web.frameRequested) return;
+  web.frameRequested = true;
+  pageRequestFrame();
+}
+
+// The music timeline is the output's: samples rendered for it. Without an
+// output the music runs on the clock.
+double musicNow() {
+  if (!web.synth) return elapsed();
+  return static_cast<double>(web.rendered) / fmSampleRate;
+}
+
+bool musicDue(double at) {
+  if (!web.synth) return elapsed() >= at;
+  return std::llround(at * fmSampleRate) <= web.rendered;
+}
+
+void musicQueued(const MusicQueue& queue) {
+  web.queuePending = queue.pending;
+  web.queueEnd = queue.end;
+}
+
+void fmSound(double at, int reg, int value) {
+  if (web.synth) fmSynthWrite(web.synth, std::llround(at * fmSampleRate), reg, value);
+}
+
+// The page's music timeline starts when its audio output runs: rendering
+// waits for it.
+void startAudio() {}
+
+double musicSeconds() {
+  return static_cast<double>(web.rendered) / fmSampleRate;
+}
+
+void renderLimit(double) {}
+
+void stop(const DisplayView&) {
+  if (web.synth) fmSynthDestroy(web.synth);
+  web.synth = nullptr;
+}
+
+const Backend backend = {traceTime,       elapsed,        clockReading, keyWaiting,  consumeKey,
+                         beforeOperation, displayChanged, musicNow,     musicDue,    musicQueued,
+                         fmSound,         startAudio,     musicSeconds, renderLimit, stop};
+
+}  // namespace
+
+const Backend* webBackend(bool& fmPresent) {
+  web.startMs = web.lastYieldMs = pageNow();
+  web.midnightOffset = pageMidnight();
+  fmPresent = pageAudioPresent() != 0;
+  if (fmPresent) web.synth = fmSynthCreate();
+  return &backend;
+}
+
+// The page's animation frame: the part of the screen whose colours changed
+// since the last frame goes to the canvas.
+extern "C" EMSCRIPTEN_KEEPALIVE void webPresent() {
+  web.frameRequested = false;
+  if (!web.display.screen) return;
+  const Screen& screen = *web.display.screen;
+  const Dac& dac = *web.display.dac;
+  const ViewBox box = viewDirtyRegion(web.view, screen, dac);
+  if (box.empty()) return;
+  uint8_t colours[16][4];
+  for (int k = 0; k < 16; ++k) {
+    for (int c = 0; c < 3; ++c) colours[k][c] = dacLevel(dac.entries[k][c]);
+    colours[k][3] = 255;
+  }
+  for (int y = box.y1; y <= box.y2; ++y)
+    for (int x = box.x1; x <= box.x2; ++x)
+      std::copy_n(colours[screen.pixels[y][x] & 15], 4, web.rgba[y][x]);
+  pagePut(&web.rgba[0][0][0], box.x1, box.y1, box.x2, box.y2);
+}
