@@ -134,16 +134,22 @@ double musicSeconds() {
   return static_cast<double>(web.rendered) / fmSampleRate;
 }
 
+// The page plays; it renders to no file, so it has no limit to reach.
 void renderLimit(double) {}
+bool musicLimitReached() {
+  return false;
+}
+void pauseAudio(bool) {}
 
 void stop(const DisplayView&) {
   if (web.synth) fmSynthDestroy(web.synth);
   web.synth = nullptr;
 }
 
-const Backend backend = {traceTime,       elapsed,        clockReading, keyWaiting,  consumeKey,
-                         beforeOperation, displayChanged, musicNow,     musicDue,    musicQueued,
-                         fmSound,         startAudio,     musicSeconds, renderLimit, stop};
+const Backend backend = {traceTime,         elapsed,        clockReading, keyWaiting,  consumeKey,
+                         beforeOperation,   displayChanged, musicNow,     musicDue,    musicQueued,
+                         fmSound,           startAudio,     musicSeconds, renderLimit, stop,
+                         musicLimitReached, pauseAudio};
 
 }  // namespace
 
