@@ -26,7 +26,7 @@ bool musicTick() {
 }
 
 MusicPosition musicPosition() {
-  return {songTables.currentOrder, songTables.currentRow};
+  return {songTables.currentOrder, songTables.currentRow, songTables.loopCount};
 }
 
 void onMusicEvent() {

@@ -15,7 +15,7 @@
 
 #include "support/program_run.h"
 #include "tools/song/score.h"
-#include "tools/song/song_playback.h"
+#include "tools/song/engine_playback.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "tools/song/engine_playback.h"
 #include "tools/song/s3m_writer.h"
 #include "tools/song/score.h"
-#include "tools/song/song_playback.h"
 
 namespace {
 
@@ -232,7 +232,7 @@ TEST(ScoreCompiler, SongWideCommandPlacement) {
 }
 
 // ---------------------------------------------------------------------------
-// The playback walk.
+// The playback on the card's engine.
 
 TEST(SongPlayback, LoopsAfterItsRowsAndCountsRepeats) {
   // Speed 3 at tempo 150: 64 rows of 3 ticks are 96 events; rows 0-15 play
@@ -278,6 +278,38 @@ TEST(SongPlayback, DelayedRowsAndDelayedNotes) {
   EXPECT_EQ(channel0, (std::vector<int>{1, 2}));
   EXPECT_EQ(channel4, (std::vector<int>{1, 8}));
   EXPECT_EQ(play.loopEvent, (64 + 2) * 3 / 2 + 1);
+}
+
+// The playback is the card's: cells the player reads in its own way are
+// played that way (A takes effect on its own row, A00 keeps the speed, an
+// instrument above 100 names none).
+TEST(SongPlayback, OddCellsPlayAsTheCardPlaysThem) {
+  struct Case {
+    const char* what;
+    SongCell cell;
+    int loopEvent;
+    size_t struck;
+  };
+  const std::vector<Case> cases = {
+      {"plain note", {0x50, 1, noVolume, 0, 0}, 64 * 3 / 2 + 1, 1},
+      {"A00", {0x50, 1, noVolume, command::setSpeed, 0}, 64 * 3 / 2 + 1, 1},
+      {"A06", {0x50, 1, noVolume, command::setSpeed, 6}, 64 * 6 / 2 + 1, 1},
+      {"instrument 101", {0x50, 101, noVolume, 0, 0}, 64 * 3 / 2 + 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SongModule m;
+    m.speed = 3;
+    m.orders = {0};
+    m.instruments.resize(1);
+    m.patterns.resize(1);
+    m.patterns[0].cells[0][0] = c.cell;
+    const SongPlayback play = playSong(m, 20);
+    EXPECT_EQ(play.loopEvent, c.loopEvent);
+    size_t struck = 0;
+    for (const StruckNote& n : play.notes) struck += n.event < play.loopEvent;
+    EXPECT_EQ(struck, c.struck);
+  }
 }
 
 // ---------------------------------------------------------------------------
