@@ -15,8 +15,8 @@ struct Walk {
   int order = 0, row = 0, readRow = 0, pattern = -1, rowsToSkip = 0;
   bool pending = true, loopRequested = false, wrapping = false;
   int loopStartRow = 0, loopCount = 0, patternDelay = 0, patternDelayLength = 0;
-  int currentInstrument[s3mAdlibChannels] = {};
-  SongCell cells[s3mChannels];
+  int currentInstrument[playedChannels] = {};
+  SongCell cells[channelCount];
 };
 
 // The order position's pattern, passing over the markers 254 and 255.
@@ -41,8 +41,8 @@ void rowStart(Walk& w) {
     if (w.pending) fetchPattern(w);
     for (; w.rowsToSkip > 0; --w.rowsToSkip) ++w.row, ++w.readRow;
     bool known = w.pattern >= 0 && w.pattern < static_cast<int>(w.module->patterns.size());
-    for (int c = 0; c < s3mChannels; ++c) {
-      w.cells[c] = known && w.readRow < s3mRows
+    for (int c = 0; c < channelCount; ++c) {
+      w.cells[c] = known && w.readRow < rowsPerPattern
                        ? w.module->patterns[static_cast<size_t>(w.pattern)].cells[w.readRow][c]
                        : SongCell{};
       if (w.cells[c].command == cmdA) w.speed = w.cells[c].info;
@@ -75,14 +75,14 @@ void channelStep(Walk& w, int c, int tick) {
   if (tick != delayTick || (tick == 0 && w.patternDelayLength != w.patternDelay)) return;
   int ins = cell.instrument ? cell.instrument : w.currentInstrument[c];
   w.currentInstrument[c] = ins;
-  if (ins == 0 || cell.note >= s3mNoteOff) return;
+  if (ins == 0 || cell.note >= noteOff) return;
   w.result.notes.push_back({w.event, w.seconds, c, cell.note, static_cast<uint8_t>(ins)});
 }
 
 void rowEnd(Walk& w) {
   w.patternDelayLength = 0;
   int jump = -1, breakRow = -1;
-  if (++w.row == s3mRows) breakRow = 0;
+  if (++w.row == rowsPerPattern) breakRow = 0;
   bool loopJump = false;
   if (w.loopCount > 0 && w.loopRequested) {
     if (--w.loopCount == 0) {
@@ -93,7 +93,7 @@ void rowEnd(Walk& w) {
       loopJump = true;
     }
   }
-  for (int c = 0; c < s3mAdlibChannels && !loopJump; ++c) {
+  for (int c = 0; c < playedChannels && !loopJump; ++c) {
     const SongCell& cell = w.cells[c];
     if (cell.command == cmdB) jump = cell.info, w.loopStartRow = 0;
     if (cell.command == cmdC)
@@ -112,7 +112,7 @@ void sequencerTick(Walk& w) {
   if (w.tickCountdown == 0) rowStart(w);
   w.loopRequested = false;
   int tick = w.speed - w.tickCountdown;
-  for (int c = 0; c < s3mAdlibChannels; ++c) channelStep(w, c, tick);
+  for (int c = 0; c < playedChannels; ++c) channelStep(w, c, tick);
   if (--w.tickCountdown == 0 && w.patternDelay == 0) rowEnd(w);
 }
 
