@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "support/program_run.h"
-#include "tools/song/score.h"
 #include "tools/song/engine_playback.h"
+#include "tools/song/score.h"
 
 namespace {
 
