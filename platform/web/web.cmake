@@ -13,8 +13,8 @@ endif()
 
 # The platform services without a backend: the card's and the engine's
 # libraries build on it.
-set(LARK_PLATFORM_CORE dac.cpp files.cpp font8x16.cpp machine.cpp music_queue.cpp opl2.cpp
-  screen.cpp screen_view.cpp text.cpp)
+set(LARK_PLATFORM_CORE audio_timeline.cpp dac.cpp files.cpp font8x16.cpp machine.cpp music_queue.cpp opl2.cpp
+  screen.cpp screen_view.cpp text.cpp wav_writer.cpp)
 list(TRANSFORM LARK_PLATFORM_CORE PREPEND ${PROJECT_SOURCE_DIR}/platform/)
 add_library(larkplatform STATIC ${LARK_PLATFORM_CORE} ${LARK_WEB_DIR}/web_fail.cpp
   ${LARK_WEB_DIR}/silent_synth.cpp)
@@ -57,3 +57,12 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/larkcard.html
   COMMENT "Packing the card into larkcard.html")
 add_custom_target(larkcard-page ALL DEPENDS ${CMAKE_BINARY_DIR}/larkcard.html)
 install(FILES ${CMAKE_BINARY_DIR}/larkcard.html DESTINATION ${CMAKE_INSTALL_DATADIR}/larkcard)
+
+# The page's tests in headless Chromium (tests/web, after `npm ci` there),
+# against the desktop programs of the dev build.
+enable_testing()
+set(LARK_DEV_BUILD ${PROJECT_SOURCE_DIR}/build/dev CACHE PATH
+  "The dev build whose programs the page's tests compare it with")
+add_test(NAME web.page COMMAND ${NODE_JS_EXECUTABLE} --test ${PROJECT_SOURCE_DIR}/tests/web/page_tests.js)
+set_tests_properties(web.page PROPERTIES LABELS web TIMEOUT 600 ENVIRONMENT
+  "LARK_PAGE=${CMAKE_BINARY_DIR}/larkcard.html;LARK_DEV=${LARK_DEV_BUILD};LARK_ASSETS=${PROJECT_SOURCE_DIR}/assets")
