@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 
 void (*musicTickObserver)(int pauseLength) = nullptr;
+void (*musicRowObserver)() = nullptr;
 
 namespace {
 constexpr int ticksPerEvent = 2;

@@ -35,3 +35,7 @@ void onMusicEvent();
 // The player's music log: when set, called by musicTick once it has computed
 // pauseLength, before its two sequencer ticks. Null by default.
 extern void (*musicTickObserver)(int pauseLength);
+// The player: when set, called each time a row has been decoded into the
+// channels' cells (songTables.currentOrder and currentRow name it). Null by
+// default; observing changes nothing in the playback.
+extern void (*musicRowObserver)();

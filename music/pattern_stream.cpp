@@ -4,6 +4,7 @@
 
 #include "music/effects.h"
 #include "music/module_file.h"
+#include "music/music.h"
 #include "music/song_tables.h"
 #include "platform/platform.h"
 
@@ -135,6 +136,7 @@ void rowStart() {
       clearRowCells();
     else
       decodeRow(heldBytes(), song.rowReadPos);
+    if (musicRowObserver) musicRowObserver();
   }
   song.tickCountdown = song.speed;
 }

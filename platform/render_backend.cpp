@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/audio_timeline.h"
+#include "platform/startup.h"
 #include "platform/steady_clock.h"
 
 namespace {
@@ -66,21 +67,29 @@ void fmSound(double at, int reg, int value) {
 void startAudio() {
   render.started = true;
 }
-// Rounded up: the player stops once the music has reached the limit, which a
-// rounded-down sample count never does.
+// Rounded to the nearest sample once; the player's stop test compares the
+// same sample count (musicLimitReached), so it never waits for a sample the
+// render will not make.
 void renderLimit(double seconds) {
-  render.audio.limit = static_cast<int64_t>(std::ceil(seconds * fmSampleRate));
+  render.audio.limit = std::llround(seconds * fmSampleRate);
 }
+bool musicLimitReached() {
+  return render.audio.limit >= 0 && render.audio.position >= render.audio.limit;
+}
+void pauseAudio(bool) {}
 
 void stop(const DisplayView&) {
-  if (!audioClose(render.audio))
+  if (!audioClose(render.audio)) {
     std::fprintf(stderr, "%s: cannot write %s\n", render.program, render.audio.wavPath.c_str());
+    platformNoteFault();
+  }
   render.started = render.queuePending = false;
 }
 
-const Backend backend = {traceTime,       elapsed,        clockReading, keyWaiting,  consumeKey,
-                         beforeOperation, displayChanged, musicNow,     musicDue,    musicQueued,
-                         fmSound,         startAudio,     musicNow,     renderLimit, stop};
+const Backend backend = {traceTime,         elapsed,        clockReading, keyWaiting,  consumeKey,
+                         beforeOperation,   displayChanged, musicNow,     musicDue,    musicQueued,
+                         fmSound,           startAudio,     musicNow,     renderLimit, stop,
+                         musicLimitReached, pauseAudio};
 
 }  // namespace
 

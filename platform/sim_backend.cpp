@@ -51,8 +51,10 @@ void takeScreenshots(const DisplayView& display, bool all) {
     const auto& [at, path] = sim.options.screenshots[i];
     if (sim.shotTaken[i] || (!all && elapsed() < at)) continue;
     sim.shotTaken[i] = true;
-    if (!writeScreenPng(path.c_str(), *display.screen, *display.dac))
+    if (!writeScreenPng(path.c_str(), *display.screen, *display.dac)) {
       std::fprintf(stderr, "%s: cannot write screenshot %s\n", sim.program, path.c_str());
+      platformNoteFault();
+    }
   }
 }
 
@@ -93,19 +95,26 @@ void fmSound(double at, int reg, int value) {
 // The audio timeline is virtual time itself: it runs from the start.
 void startAudio() {}
 void renderLimit(double) {}
+bool musicLimitReached() {
+  return false;
+}
+void pauseAudio(bool) {}
 
 // The sound ends with the run, at the present virtual moment.
 void stop(const DisplayView& display) {
   takeScreenshots(display, true);
   takeFrames(display);
   if (audioKept(sim.audio)) audioRenderUpTo(sim.audio, audioSampleAt(elapsed()));
-  if (!audioClose(sim.audio))
+  if (!audioClose(sim.audio)) {
     std::fprintf(stderr, "%s: cannot write %s\n", sim.program, sim.options.wavPath.c_str());
+    platformNoteFault();
+  }
 }
 
-const Backend backend = {traceTime,       elapsed,        clockReading, keyWaiting,  consumeKey,
-                         beforeOperation, displayChanged, musicNow,     musicDue,    musicQueued,
-                         fmSound,         startAudio,     elapsed,      renderLimit, stop};
+const Backend backend = {traceTime,         elapsed,        clockReading, keyWaiting,  consumeKey,
+                         beforeOperation,   displayChanged, musicNow,     musicDue,    musicQueued,
+                         fmSound,           startAudio,     elapsed,      renderLimit, stop,
+                         musicLimitReached, pauseAudio};
 
 }  // namespace
 
@@ -116,7 +125,8 @@ bool simTraceWanted() {
                      [at](const auto& window) { return at >= window.first && at < window.second; });
 }
 
-const Backend* simBackend(const char* program, const SimOptions& options, bool withFm) {
+const Backend* simBackend(const char* program, const SimOptions& options, bool withFm,
+                          std::string& error) {
   audioClose(sim.audio);
   sim.nextKey = 0;
   sim.nextFrame = 0;
@@ -129,7 +139,9 @@ const Backend* simBackend(const char* program, const SimOptions& options, bool w
   // With --no-fm the run's audio is silence, written all the same.
   const bool sound = withFm && (!options.wavPath.empty() || options.audioSink.take);
   if (!audioOpen(sim.audio, sound && !options.noFm, sound ? options.wavPath : std::string(),
-                 sound ? options.audioSink : AudioSink{}))
-    std::fprintf(stderr, "%s: cannot write %s\n", sim.program, options.wavPath.c_str());
+                 sound ? options.audioSink : AudioSink{})) {
+    audioClose(sim.audio);
+    return error = "cannot write " + options.wavPath, nullptr;
+  }
   return &backend;
 }

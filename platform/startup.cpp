@@ -1,5 +1,6 @@
 #include "platform/startup.h"
 
+#include <signal.h>
 #include <cstdio>
 #include <cstdlib>
 
@@ -11,7 +12,41 @@
 
 namespace {
 bool started = false;
+volatile sig_atomic_t interrupted = 0;
+
+void onInterrupt(int) {
+  interrupted = 1;
+}
+
+// Caught before SDL starts, so that SDL leaves them alone; a signal the
+// program was started with ignored stays ignored.
+void catchInterrupts() {
+  for (const int signal : {SIGINT, SIGTERM}) {
+    struct sigaction current {};
+    sigaction(signal, nullptr, &current);
+    if (current.sa_handler == SIG_IGN) continue;
+    struct sigaction action {};
+    action.sa_handler = onInterrupt;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
+  }
+}
 }  // namespace
+
+bool platformInterrupted() {
+  return interrupted != 0;
+}
+
+namespace {
+int faults = 0;
+}
+
+void platformNoteFault() {
+  ++faults;
+}
+int platformFaults() {
+  return faults;
+}
 
 static bool openTrace(const std::string& path, std::string& error) {
   if (path.empty()) return true;
@@ -23,10 +58,13 @@ static bool openTrace(const std::string& path, std::string& error) {
 bool platformStartWith(OpenLiveBackend openLive, const char* program,
                        const PlatformOptions& options, bool withSound, std::string& error) {
   if (started) platformStop();
+  catchInterrupts();
   chooseDataFolder(options.bundledFiles ? "image.pal" : nullptr);
   machineReset(program);
   if (options.simulated) {
-    machineAttach(simBackend(program, options.sim, withSound), withSound && !options.sim.noFm);
+    const Backend* backend = simBackend(program, options.sim, withSound, error);
+    if (!backend) return false;
+    machineAttach(backend, withSound && !options.sim.noFm);
     machine.traceWanted = simTraceWanted;
   } else if (withSound && !options.live.noSound && !options.live.renderPath.empty()) {
     const Backend* backend = renderBackend(program, options.live.renderPath, error);
@@ -45,11 +83,11 @@ bool platformStartWith(OpenLiveBackend openLive, const char* program,
 void platformStartSim(const SimOptions& options, bool withFm) {
   if (started) platformStop();
   machineReset("larktests");
-  machineAttach(simBackend(machine.program, options, withFm), withFm && !options.noFm);
+  std::string error;  // tests give files that can be written
+  machineAttach(simBackend(machine.program, options, withFm, error), withFm && !options.noFm);
   machine.traceWanted = simTraceWanted;
   machine.traceSink = options.traceSink;
   started = true;
-  std::string error;
   openTrace(options.tracePath, error);
 }
 
@@ -83,6 +121,18 @@ bool platformMusicQueueEmpty() {
 
 void platformRenderLimit(double seconds) {
   machine.backend->renderLimit(seconds);
+}
+
+double platformMusicEventSeconds() {
+  return machine.handlerMusicTime;
+}
+
+void platformPauseAudio(bool paused) {
+  machine.backend->pauseAudio(paused);
+}
+
+bool platformMusicLimitReached() {
+  return machine.backend->musicLimitReached();
 }
 
 namespace {

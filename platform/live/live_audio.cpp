@@ -13,7 +13,8 @@ struct Audio {
   SDL_AudioStream* resampler = nullptr;  // only when the device's rate is not the chip's
   AudioTimeline timeline;                // rendered on the device's thread
   bool started = false;
-  int lookahead = 0;  // samples: how far ahead of the device events are run
+  int lookahead = 0;    // samples: how far ahead of the device events are run
+  int64_t stopAt = -1;  // the player's limit in samples (-1: none)
 };
 
 Audio audio;
@@ -37,7 +38,7 @@ void audioCallback(void*, Uint8* stream, int bytes) {
 
 }  // namespace
 
-bool liveAudioOpen(const char* program) {
+bool liveAudioOpen(const char* program, bool required, std::string& error) {
   audio.program = program;
   audio.started = false;
   SDL_AudioSpec want{}, have{};
@@ -49,8 +50,12 @@ bool liveAudioOpen(const char* program) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 ||
       !(audio.device =
             SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE))) {
-    std::fprintf(stderr, "%s: no sound: cannot open an audio device (%s)\n", program,
-                 SDL_GetError());
+    const std::string why =
+        std::string("no sound: cannot open an audio device (") + SDL_GetError() + ")";
+    if (required)
+      error = why;
+    else
+      std::fprintf(stderr, "%s: %s\n", program, why.c_str());
     return false;
   }
   if (have.freq != fmSampleRate)
@@ -68,6 +73,7 @@ void liveAudioClose() {
   audioClose(audio.timeline);
   audio.timeline.position = 0;
   audio.started = false;
+  audio.stopAt = -1;
 }
 
 void liveAudioEvent(const SDL_Event& event) {
@@ -101,4 +107,16 @@ void liveFmSound(double at, int reg, int value) {
 
 double liveMusicSeconds() {
   return audioSeconds(audio.timeline);
+}
+
+void liveMusicLimit(double seconds) {
+  audio.stopAt = audioSampleAt(seconds);
+}
+
+bool liveMusicLimitReached() {
+  return audio.stopAt >= 0 && audio.timeline.position >= audio.stopAt;
+}
+
+void liveAudioPause(bool paused) {
+  if (audio.device && audio.started) SDL_PauseAudioDevice(audio.device, paused ? 1 : 0);
 }

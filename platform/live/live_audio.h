@@ -5,9 +5,12 @@
 
 #include <SDL.h>
 
-// Opens the device, paused until liveAudioStart; false (with a line on
-// stderr naming program) when there is none.
-bool liveAudioOpen(const char* program);
+#include <string>
+
+// Opens the device, paused until liveAudioStart; false when there is none,
+// with a line on stderr naming program, or (required: the player, which
+// has nothing to do without one) with error set instead.
+bool liveAudioOpen(const char* program, bool required, std::string& error);
 void liveAudioClose();
 // The device was removed: the music timeline stops with it, the card goes on
 // silently.
@@ -19,3 +22,9 @@ double liveMusicNow();  // without a device: the seconds since the start
 bool liveMusicDue(double at);
 void liveFmSound(double at, int reg, int value);
 double liveMusicSeconds();  // seconds handed to the device
+// The player's stop: once this many seconds (rounded to a sample) have been
+// handed to the device, liveMusicLimitReached turns true.
+void liveMusicLimit(double seconds);
+bool liveMusicLimitReached();
+// The device stops taking samples (the music timeline stands) or goes on.
+void liveAudioPause(bool paused);

@@ -19,7 +19,6 @@ void beforeOperation(const DisplayView& display) {
 }
 
 void musicQueued(const MusicQueue&) {}
-void renderLimit(double) {}
 
 void stop(const DisplayView&) {
   liveAudioClose();
@@ -28,9 +27,10 @@ void stop(const DisplayView&) {
 }
 
 const Backend backend = {
-    liveTimeOfDay,   liveElapsed,       liveClockReading, liveKeyWaiting, liveConsumeKey,
-    beforeOperation, liveWindowChanged, liveMusicNow,     liveMusicDue,   musicQueued,
-    liveFmSound,     liveAudioStart,    liveMusicSeconds, renderLimit,    stop};
+    liveTimeOfDay,         liveElapsed,       liveClockReading, liveKeyWaiting, liveConsumeKey,
+    beforeOperation,       liveWindowChanged, liveMusicNow,     liveMusicDue,   musicQueued,
+    liveFmSound,           liveAudioStart,    liveMusicSeconds, liveMusicLimit, stop,
+    liveMusicLimitReached, liveAudioPause};
 
 }  // namespace
 
@@ -46,7 +46,10 @@ const Backend* liveBackend(const char* program, const LiveOptions& options, bool
   fmPresent = false;
   if (withSound && options.noSound)
     std::fprintf(stderr, "%s: no sound: --no-sound given\n", program);
-  else if (withSound)
-    fmPresent = liveAudioOpen(program);
+  else if (withSound && !(fmPresent = liveAudioOpen(program, options.soundRequired, error)) &&
+           options.soundRequired) {
+    stop(DisplayView{});
+    return nullptr;
+  }
   return &backend;
 }

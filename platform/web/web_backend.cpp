@@ -129,16 +129,22 @@ double musicSeconds() {
   return audioSeconds(web.timeline);
 }
 
+// The page plays; it renders to no file, so it has no limit to reach.
 void renderLimit(double) {}
+bool musicLimitReached() {
+  return false;
+}
+void pauseAudio(bool) {}
 
 void stop(const DisplayView&) {
   audioClose(web.timeline);
   web.sound = false;
 }
 
-const Backend backend = {traceTime,       elapsed,        clockReading, keyWaiting,  consumeKey,
-                         beforeOperation, displayChanged, musicNow,     musicDue,    musicQueued,
-                         fmSound,         startAudio,     musicSeconds, renderLimit, stop};
+const Backend backend = {traceTime,         elapsed,        clockReading, keyWaiting,  consumeKey,
+                         beforeOperation,   displayChanged, musicNow,     musicDue,    musicQueued,
+                         fmSound,           startAudio,     musicSeconds, renderLimit, stop,
+                         musicLimitReached, pauseAudio};
 
 }  // namespace
 

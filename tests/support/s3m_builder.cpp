@@ -57,6 +57,8 @@ std::vector<uint8_t> buildS3m(const S3mModule& module) {
   for (size_t i = 0; i + 1 < sizeof name; ++i) file[i] = static_cast<uint8_t>(name[i]);
   file[0x1C] = 0x1A;
   file[0x1D] = 16;  // module type
+  // Channels 1 to 9 are AdLib melody channels A1 to A9, the rest unused.
+  for (size_t c = 0; c < 32; ++c) file[0x40 + c] = static_cast<uint8_t>(c < 9 ? 16 + c : 255);
   const size_t orderCount = module.orders.size();
   const size_t instrumentCount = module.instruments.size();
   const size_t patternCount = module.patterns.size();

@@ -90,10 +90,14 @@ bool notDue(double) {
 }
 void noQueue(const MusicQueue&) {}
 void noLimit(double) {}
+bool limitNotReached() {
+  return false;
+}
+void noPause(bool) {}
 
-const Backend quietMachine = {noTime,  noTime,    noClock, noKey,   nothing,
-                              noView,  noDisplay, noTime,  notDue,  noQueue,
-                              nullptr, nothing,   noTime,  noLimit, noView};
+const Backend quietMachine = {noTime,    noTime,  noClock, noKey,           nothing, noView,
+                              noDisplay, noTime,  notDue,  noQueue,         nullptr, nothing,
+                              noTime,    noLimit, noView,  limitNotReached, noPause};
 
 // Reads the card's files as the card does at its start, in the current
 // directory; a fault ends the program with the card's message.
