@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "platform/audio_timeline.h"
 #include "platform/dac.h"
+#include "platform/files.h"
 #include "platform/screen_view.h"
 #include "platform/web/page_calls.h"
 
@@ -136,9 +138,11 @@ bool musicLimitReached() {
 }
 void pauseAudio(bool) {}
 
+// The card is over (or failed): the page offers to play it again.
 void stop(const DisplayView&) {
   audioClose(web.timeline);
   web.sound = false;
+  pageEnded();
 }
 
 const Backend backend = {traceTime,         elapsed,        clockReading, keyWaiting,  consumeKey,
@@ -148,12 +152,18 @@ const Backend backend = {traceTime,         elapsed,        clockReading, keyWai
 
 }  // namespace
 
-const Backend* webBackend(bool& fmPresent) {
+const Backend* webBackend(bool withSound, bool& fmPresent) {
+  for (int i = 0; i < pageFileCount(); ++i) pageLoadFile(i);
   web.startMs = web.lastYieldMs = pageNow();
   web.midnightOffset = pageMidnight();
-  fmPresent = web.sound = pageAudioPresent() != 0;
+  fmPresent = web.sound = withSound && pageAudioPresent() != 0;
   audioOpen(web.timeline, web.sound, "", AudioSink{toPage, nullptr});
   return &backend;
+}
+
+// Called by the page for each card file it carries.
+extern "C" EMSCRIPTEN_KEEPALIVE void webPutFile(const char* name, const char* bytes, int length) {
+  putMemoryFile(name, std::string_view(bytes, static_cast<size_t>(length)));
 }
 
 // The page's animation frame: the part of the screen whose colours changed
