@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <fstream>
 
+#include "tools/song/engine_playback.h"
 #include "tools/song/score.h"
-#include "tools/song/song_playback.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {
