@@ -186,9 +186,9 @@ void showStatus(bool final) {
                    length.c_str());
     }
   } else {
-    std::fprintf(stderr, "\r%s  order %3d  row %2d  %s%s%s\033[K", title.c_str(),
-                 songTables.currentOrder, songTables.currentRow, clock(seconds).c_str(),
-                 length.c_str(), player.paused ? "  (paused)" : "");
+    const MusicPosition at = musicPosition();
+    std::fprintf(stderr, "\r%s  order %3d  row %2d  %s%s%s\033[K", title.c_str(), at.order, at.row,
+                 clock(seconds).c_str(), length.c_str(), player.paused ? "  (paused)" : "");
   }
   player.statusShown = !final;
   if (final) std::fputc('\n', stderr);

@@ -25,6 +25,10 @@ bool musicTick() {
   return true;
 }
 
+MusicPosition musicPosition() {
+  return {songTables.currentOrder, songTables.currentRow, songTables.loopCount};
+}
+
 void onMusicEvent() {
   musicTick();
 }

@@ -29,6 +29,15 @@ void stopMusic();
 // while the tables change and resumes it when the first order is below 255.
 void loadModule(const char* fileName);
 
+// Where the song is: the order (0-based) and the row that play now, and how
+// many more times a running pattern loop goes back (0: none runs).
+struct MusicPosition {
+  int order = 0;
+  int row = 0;
+  int loopPassesLeft = 0;
+};
+MusicPosition musicPosition();
+
 // Handler of the music-queue event.
 void onMusicEvent();
 

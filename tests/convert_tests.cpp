@@ -2,17 +2,14 @@
 // roles, scaled to cover the frame, and one-line errors for bad input.
 #include <gtest/gtest.h>
 #include <png.h>
-#include <sys/wait.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "support/card_fixture.h"
+#include "support/program_run.h"
 #include "tools/convert/card_files.h"
 #include "tools/convert/convert.h"
 #include "tools/convert/picture_reader.h"
@@ -60,23 +57,8 @@ ConvertedCard convertLake(bool withMask) {
   return convertPicture(coverPicture(scene), water);
 }
 
-struct ToolRun {
-  int status;
-  std::string out, err;
-};
-
-ToolRun runConvert(const std::string& folder, const std::string& arguments) {
-  const std::string command =
-      "'" LARK_CONVERT "' " + arguments + " >'" + folder + "/out.txt' 2>'" + folder + "/err.txt'";
-  const int status = std::system(command.c_str());
-  auto slurp = [](const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  };
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(folder + "/out.txt"),
-          slurp(folder + "/err.txt")};
+ProgramResult runConvert(const std::vector<std::string>& args) {
+  return runProgram(LARK_CONVERT, args);
 }
 
 std::string writePicture(const std::string& folder, const std::string& name,
@@ -187,10 +169,9 @@ TEST(Convert, ToolWritesTheThreeCardFiles) {
   CardFolder folder;
   const std::string picture = writePicture(folder.path, "scene.png", lakeScene());
   const std::string mask = writePicture(folder.path, "mask.png", lakeMask());
-  const ToolRun run =
-      runConvert(folder.path, "--mask '" + mask + "' '" + picture + "' '" + folder.path +
-                                  "' --preview '" + folder.path + "/shown.png'");
-  ASSERT_EQ(run.status, 0) << run.err;
+  const ProgramResult run =
+      runConvert({"--mask", mask, picture, folder.path, "--preview", folder.path + "/shown.png"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.err, "");
   const std::pair<const char*, size_t> files[] = {
       {"image.pal", 118}, {"screenh.dat", 64011}, {"screenl.dat", 64011}};
@@ -228,46 +209,47 @@ TEST(Convert, BadInputGivesOneLine) {
   ASSERT_TRUE(readFileBytes(f + "/scene.jpg", cut, error));
   cut.resize(cut.size() / 2);
   folder.write("cut.jpg", cut);
-  const std::string p = "'" + picture + "' ";
-  const std::string out = "'" + f + "/card'";
+  const std::string& p = picture;
+  const std::string out = f + "/card";
   struct Case {
-    std::string arguments;
+    std::vector<std::string> args;
     int status;
-    std::string message;  // after "larkconvert: "
+    std::string message;  // after "larkconvert: "; empty: any one line
   };
   const Case cases[] = {
-      {"'" + f + "/missing.png' " + out, 1, f + "/missing.png: No such file or directory"},
-      {"'" + f + "/notes.png' " + out, 1, f + "/notes.png: not a PNG or JPEG picture"},
-      {"'" + f + "/cut.png' " + out, 1,
-       f + "/cut.png: the PNG file is damaged or cut short (Read Error)"},
-      {"'" + f + "/cut.jpg' " + out, 1,
+      {{f + "/missing.png", out}, 1, f + "/missing.png: No such file or directory"},
+      {{f + "/notes.png", out}, 1, f + "/notes.png: not a PNG or JPEG picture"},
+      {{f + "/cut.png", out}, 1, f + "/cut.png: the PNG file is damaged or cut short (Read Error)"},
+      {{f + "/cut.jpg", out},
+       1,
        f + "/cut.jpg: the JPEG file is damaged or cut short (Premature end of JPEG file)"},
-      {"'" + f + "/tiny.png' " + out, 1,
+      {{f + "/tiny.png", out},
+       1,
        f + "/tiny.png: the picture is 63 x 40; a card needs at least 64 x 40"},
-      {"'" + f + "/flat.png' " + out, 1,
+      {{f + "/flat.png", out},
+       1,
        f + "/flat.png: the picture is 64 x 39; a card needs at least 64 x 40"},
-      {"--mask '" + wrongMask + "' " + p + out, 1,
-       wrongMask + ": the mask is 64 x 48, the picture 64 x 40"},
-      {"--mask '" + f + "/missing.png' " + p + out, 1,
-       f + "/missing.png: No such file or directory"},
-      {p + "'" + f + "/notes.png/card'", 1,
+      {{"--mask", wrongMask, p, out}, 1, wrongMask + ": the mask is 64 x 48, the picture 64 x 40"},
+      {{"--mask", f + "/missing.png", p, out}, 1, f + "/missing.png: No such file or directory"},
+      {{p, f + "/notes.png/card"},
+       1,
        "cannot make the folder " + f + "/notes.png/card: Not a directory"},
-      {"--greeting '" + f + "/missing.txt' " + out, 1, ""},
-      {"--greeting '" + f + "/cut.png' " + p + out, 1, ""},  // not text
-      {p, 2, "a picture and an output folder are needed (try --help)"},
-      {"--frobnicate " + p + out, 2, "unknown option --frobnicate (try --help)"},
-      {p + out + " more", 2, "unexpected argument more (try --help)"},
+      {{"--greeting", f + "/missing.txt", out}, 1, ""},
+      {{"--greeting", f + "/cut.png", p, out}, 1, ""},  // not text
+      {{p}, 2, "a picture and an output folder are needed (try --help)"},
+      {{"--frobnicate", p, out}, 2, "unknown option --frobnicate (try --help)"},
+      {{p, out, "more"}, 2, "unexpected argument more (try --help)"},
   };
   for (const Case& c : cases) {
-    const ToolRun run = runConvert(f, c.arguments);
-    EXPECT_EQ(run.status, c.status) << c.arguments;
+    const std::string arguments = testing::PrintToString(c.args);
+    const ProgramResult run = runConvert(c.args);
+    EXPECT_EQ(run.exitCode, c.status) << arguments;
     if (!c.message.empty()) {
       EXPECT_EQ(run.err, "larkconvert: " + c.message + "\n");
     }
-    EXPECT_EQ(run.err.rfind("larkconvert: ", 0), 0u) << c.arguments << ": " << run.err;
-    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1)
-        << c.arguments << ": " << run.err;
-    EXPECT_FALSE(std::filesystem::exists(f + "/card")) << c.arguments;
+    EXPECT_EQ(run.err.rfind("larkconvert: ", 0), 0u) << arguments << ": " << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << arguments << ": " << run.err;
+    EXPECT_FALSE(std::filesystem::exists(out)) << arguments;
   }
 }
 
@@ -312,8 +294,8 @@ TEST(Convert, ToolMakesTheOutputFolder) {
   CardFolder folder;
   const std::string picture = writePicture(folder.path, "scene.png", lakeScene());
   const std::string card = folder.path + "/cards/new";
-  const ToolRun run = runConvert(folder.path, "'" + picture + "' '" + card + "'");
-  ASSERT_EQ(run.status, 0) << run.err;
+  const ProgramResult run = runConvert({picture, card});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
   for (const char* name : {"image.pal", "screenh.dat", "screenl.dat"})
     EXPECT_TRUE(std::filesystem::exists(card + "/" + name)) << name;
 }
@@ -327,15 +309,13 @@ TEST(Convert, ToolPutsTheGreetingInTheCardFolder) {
   folder.write("bad.txt", {'o', 'k', '\n', 'x', '\t', 'y', '\n'});
   const std::string card = folder.path + "/card";
   std::filesystem::create_directory(card);
-  ToolRun run = runConvert(
-      folder.path, "--greeting '" + folder.path + "/bad.txt' '" + picture + "' '" + card + "'");
-  EXPECT_EQ(run.status, 1);
+  ProgramResult run = runConvert({"--greeting", folder.path + "/bad.txt", picture, card});
+  EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.err, "larkconvert: " + folder.path +
                          "/bad.txt: line 2, character 2: the card's font has no U+0009\n");
   EXPECT_TRUE(std::filesystem::is_empty(card));
-  run = runConvert(folder.path,
-                   "--greeting '" + folder.path + "/mine.txt' '" + picture + "' '" + card + "'");
-  ASSERT_EQ(run.status, 0) << run.err;
+  run = runConvert({"--greeting", folder.path + "/mine.txt", picture, card});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
   Bytes copied;
   std::string error;
   ASSERT_TRUE(readFileBytes(card + "/greeting.txt", copied, error)) << error;
@@ -343,16 +323,16 @@ TEST(Convert, ToolPutsTheGreetingInTheCardFolder) {
   EXPECT_TRUE(std::filesystem::exists(card + "/image.pal"));
   // A greeting alone goes into a card folder that is already there.
   std::filesystem::remove(card + "/greeting.txt");
-  run = runConvert(folder.path, "--greeting '" + folder.path + "/mine.txt' '" + card + "'");
-  ASSERT_EQ(run.status, 0) << run.err;
+  run = runConvert({"--greeting", folder.path + "/mine.txt", card});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
   ASSERT_TRUE(readFileBytes(card + "/greeting.txt", copied, error)) << error;
   EXPECT_EQ(std::string(copied.begin(), copied.end()), text);
 }
 
 TEST(Convert, HelpDescribesTheUsage) {
   CardFolder folder;
-  const ToolRun run = runConvert(folder.path, "--help");
-  EXPECT_EQ(run.status, 0);
+  const ProgramResult run = runConvert({"--help"});
+  EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.out.rfind("usage: larkconvert", 0), 0u) << run.out;
   EXPECT_NE(run.out.find("--mask"), std::string::npos);
   EXPECT_NE(run.out.find("--greeting"), std::string::npos);

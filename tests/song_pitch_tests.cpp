@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "support/program_run.h"
+#include "tools/song/engine_playback.h"
 #include "tools/song/score.h"
-#include "tools/song/song_playback.h"
 
 namespace {
 
@@ -62,11 +62,8 @@ std::vector<KeyOn> struckOnVoice0(const std::string& path, int& lastEvent) {
 
 // The F-number and block the player derives from a note's period.
 KeyOn expectedKeyOn(const StruckNote& note, unsigned c2spd) {
-  long period = notePeriodFor(note.note, c2spd);
-  long f = std::lrint(9416000.0 / static_cast<double>(period));
-  int block = 0;
-  for (; f >= 512; f /= 2) ++block;
-  return {note.event, static_cast<int>(f), block};
+  const FmPitch pitch = fmPitch(static_cast<int>(notePeriodFor(note.note, c2spd)), basePeriods[0]);
+  return {note.event, static_cast<int>(pitch.fNumber), pitch.block};
 }
 
 TEST(SongPitch, MelodyReachesTheSynthesiserAsWritten) {

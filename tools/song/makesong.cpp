@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "tools/song/engine_playback.h"
 #include "tools/song/score.h"
-#include "tools/song/song_playback.h"
 
 namespace {
 const char usage[] =

@@ -6,17 +6,9 @@
 
 namespace {
 
-// Instrument header, 80 bytes at a parapointer (offsets from its start):
-//   00 type 2 (AdLib melody)   01 file name, 12 bytes   0D 3 bytes zero
-//   10 the 12 AdLib bytes      1C default volume        1D 3 bytes zero
-//   20 middle-C rate, 32 bits  24 12 bytes zero         30 name, 28 bytes
-//   4C "SCRI"
-constexpr int instrumentHeaderSize = 0x50;
-constexpr int moduleHeaderSize = 0x60;
+namespace L = moduleLayout;
+
 constexpr uint16_t trackerVersion = 0x1320;
-constexpr uint8_t adlibMelodyType = 2;
-constexpr uint8_t adlibChannelBase = 16;  // channel setting of AdLib melody channel 0
-constexpr uint8_t unusedChannel = 255;
 
 void put16(std::vector<uint8_t>& out, size_t at, unsigned value) {
   out[at] = static_cast<uint8_t>(value & 0xFF);
@@ -40,34 +32,36 @@ unsigned alignParagraph(std::vector<uint8_t>& out) {
 }
 
 void writeHeader(std::vector<uint8_t>& out, const SongModule& module, size_t orderCount) {
-  putText(out, 0x00, module.title, 27);
-  out[0x1C] = 0x1A;
-  out[0x1D] = 16;
-  put16(out, 0x20, static_cast<unsigned>(orderCount));
-  put16(out, 0x22, static_cast<unsigned>(module.instruments.size()));
-  put16(out, 0x24, static_cast<unsigned>(module.patterns.size()));
-  put16(out, 0x28, trackerVersion);
-  put16(out, 0x2A, 2);
-  putText(out, 0x2C, "SCRM", 4);
-  out[0x30] = 64;
-  out[0x31] = module.speed;
-  out[0x32] = module.tempo;
-  out[0x33] = 0x30;
-  out[0x34] = 16;
-  for (int c = 0; c < s3mChannels; ++c) {
-    bool used = c < s3mAdlibChannels && module.channelUsed[c];
-    out[0x40 + c] = used ? static_cast<uint8_t>(adlibChannelBase + c) : unusedChannel;
+  putText(out, L::songName, module.title, 27);
+  out[L::nameEnd] = 0x1A;
+  out[L::fileType] = 16;
+  put16(out, L::orderCount, static_cast<unsigned>(orderCount));
+  put16(out, L::instrumentCount, static_cast<unsigned>(module.instruments.size()));
+  put16(out, L::patternCount, static_cast<unsigned>(module.patterns.size()));
+  put16(out, L::trackerVersion, trackerVersion);
+  put16(out, L::sampleFormat, 2);
+  putText(out, L::signature, "SCRM", 4);
+  out[L::globalVolume] = 64;
+  out[L::initialSpeed] = module.speed;
+  out[L::initialTempo] = module.tempo;
+  out[L::masterVolume] = 0x30;
+  out[L::ultraClick] = 16;
+  for (int c = 0; c < channelCount; ++c) {
+    bool used = c < playedChannels && module.channelUsed[c];
+    out[L::channelSettings + c] =
+        static_cast<uint8_t>(used ? L::adlibChannelBase + c : L::unusedChannel);
   }
 }
 
 void writeInstrument(std::vector<uint8_t>& out, size_t at, const SongInstrument& ins) {
-  out[at] = adlibMelodyType;
-  putText(out, at + 0x01, ins.fileName, 12);
-  std::copy(std::begin(ins.adlib), std::end(ins.adlib), out.begin() + static_cast<long>(at + 0x10));
-  out[at + 0x1C] = ins.volume;
-  put32(out, at + 0x20, ins.c2spd);
-  putText(out, at + 0x30, ins.name, 27);
-  putText(out, at + 0x4C, "SCRI", 4);
+  out[at + L::instrumentType] = L::adlibMelodyType;
+  putText(out, at + L::instrumentFileName, ins.fileName, 12);
+  std::copy(std::begin(ins.adlib), std::end(ins.adlib),
+            out.begin() + static_cast<long>(at) + L::instrumentAdlib);
+  out[at + L::instrumentVolume] = ins.volume;
+  put32(out, at + L::instrumentC2spd, ins.c2spd);
+  putText(out, at + L::instrumentName, ins.name, 27);
+  putText(out, at + L::instrumentSignature, "SCRI", 4);
 }
 
 }  // namespace
@@ -75,17 +69,17 @@ void writeInstrument(std::vector<uint8_t>& out, size_t at, const SongInstrument&
 std::vector<uint8_t> packSongPattern(const SongPattern& pattern) {
   std::vector<uint8_t> packed;
   for (const auto& row : pattern.cells) {
-    for (int c = 0; c < s3mChannels; ++c) {
+    for (int c = 0; c < channelCount; ++c) {
       const SongCell& cell = row[c];
       uint8_t what = static_cast<uint8_t>(c);
-      if (cell.note != s3mNoNote || cell.instrument != 0) what |= 0x20;
-      if (cell.volume != s3mNoVolume) what |= 0x40;
-      if (cell.command != 0) what |= 0x80;
+      if (cell.note != noNote || cell.instrument != 0) what |= entryNoteBit;
+      if (cell.volume != noVolume) what |= entryVolumeBit;
+      if (cell.command != 0) what |= entryCommandBit;
       if (what == c) continue;
       packed.push_back(what);
-      if (what & 0x20) packed.insert(packed.end(), {cell.note, cell.instrument});
-      if (what & 0x40) packed.push_back(cell.volume);
-      if (what & 0x80) packed.insert(packed.end(), {cell.command, cell.info});
+      if (what & entryNoteBit) packed.insert(packed.end(), {cell.note, cell.instrument});
+      if (what & entryVolumeBit) packed.push_back(cell.volume);
+      if (what & entryCommandBit) packed.insert(packed.end(), {cell.command, cell.info});
     }
     packed.push_back(0);
   }
@@ -95,21 +89,21 @@ std::vector<uint8_t> packSongPattern(const SongPattern& pattern) {
 std::vector<uint8_t> writeS3m(const SongModule& module) {
   // Trackers expect an even order count; the end marker fills the gap.
   std::vector<uint8_t> orders = module.orders;
-  if (orders.size() % 2 != 0) orders.push_back(s3mEndMarker);
+  if (orders.size() % 2 != 0) orders.push_back(orderEndMarker);
   size_t insCount = module.instruments.size();
   size_t patCount = module.patterns.size();
 
-  std::vector<uint8_t> out(moduleHeaderSize + orders.size() + 2 * (insCount + patCount), 0);
+  std::vector<uint8_t> out(L::orderList + orders.size() + 2 * (insCount + patCount), 0);
   writeHeader(out, module, orders.size());
-  std::copy(orders.begin(), orders.end(), out.begin() + moduleHeaderSize);
-  size_t insPointers = moduleHeaderSize + orders.size();
+  std::copy(orders.begin(), orders.end(), out.begin() + L::orderList);
+  size_t insPointers = L::orderList + orders.size();
   size_t patPointers = insPointers + 2 * insCount;
 
   for (size_t i = 0; i < insCount; ++i) {
     unsigned para = alignParagraph(out);
     put16(out, insPointers + 2 * i, para);
-    out.resize(out.size() + instrumentHeaderSize, 0);
-    writeInstrument(out, size_t{para} * 16, module.instruments[i]);
+    out.resize(out.size() + L::instrumentHeaderSize, 0);
+    writeInstrument(out, size_t{para} * L::parapointerUnit, module.instruments[i]);
   }
   for (size_t p = 0; p < patCount; ++p) {
     unsigned para = alignParagraph(out);
@@ -118,7 +112,7 @@ std::vector<uint8_t> writeS3m(const SongModule& module) {
     // The length field counts itself, as trackers store it.
     size_t length = packed.size() + 2;
     out.resize(out.size() + 2, 0);
-    put16(out, size_t{para} * 16, static_cast<unsigned>(length));
+    put16(out, size_t{para} * L::parapointerUnit, static_cast<unsigned>(length));
     out.insert(out.end(), packed.begin(), packed.end());
   }
   // A reader that takes the length as the data size reads two bytes past the

@@ -1,48 +1,30 @@
 // s3m_writer.h - the module records the song tools build, and the writer that
 // lays them out as a Scream Tracker 3 module with AdLib melody instruments.
 //
-// File layout written, in file order (offsets from the start of the file):
-//
-//   0000  song name, 28 bytes, zero padded       001C  1Ah
-//   001D  type 16                                 001E  2 bytes zero
-//   0020  order count (even: padded with 255)     0022  instrument count
-//   0024  pattern count                           0026  flags 0
-//   0028  tracker version 1320h                   002A  sample format 2
-//   002C  "SCRM"                                  0030  global volume 64
-//   0031  initial speed                           0032  initial tempo
-//   0033  master volume 30h (mono)                0034  ultra-click 16
-//   0035  default panning 0 (no pan table)        0036  10 bytes zero
-//   0040  32 channel settings: 16+c for AdLib melody channel c, 255 unused
-//   0060  order list, then instrument parapointers, then pattern parapointers
-//   then, each at a 16-byte boundary, the instrument headers and the patterns.
-//
-// A parapointer is a file offset divided by 16.
+// The layout is in music/s3m_layout.h. The writer fills the header as
+// trackers do: type 16, tracker version 1320h, sample format 2, global
+// volume 64, master volume 30h (mono), ultra-click 16, no pan table, channel
+// settings 16 + c for the AdLib melody channels in use; the instruments and
+// then the patterns follow, each at a 16-byte boundary.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-constexpr int s3mRows = 64;            // rows of every pattern
-constexpr int s3mChannels = 32;        // tracker channels a row can address
-constexpr int s3mAdlibChannels = 9;    // channels 0-8 sound on FM voices 0-8
-constexpr uint8_t s3mNoNote = 255;     // empty note cell
-constexpr uint8_t s3mNoteOff = 254;    // note off
-constexpr uint8_t s3mNoVolume = 255;   // empty volume cell
-constexpr uint8_t s3mEndMarker = 255;  // order list end marker
-constexpr int s3mDefaultC2spd = 8363;  // middle-C rate that gives the standard periods
+#include "music/s3m_layout.h"
 
 // One cell of a pattern row, in the order the packed row stores its bytes.
 struct SongCell {
-  uint8_t note = s3mNoNote;      // octave in bits 4-7, semitone 0-11 in bits 0-3; 254 off
-  uint8_t instrument = 0;        // 1-99, 0 = none
-  uint8_t volume = s3mNoVolume;  // 0-64, 255 = none
-  uint8_t command = 0;           // 1-26 for A-Z, 0 = none
-  uint8_t info = 0;              // command parameter
+  uint8_t note = noNote;      // octave in bits 4-7, semitone 0-11 in bits 0-3; 254 off
+  uint8_t instrument = 0;     // 1-99, 0 = none
+  uint8_t volume = noVolume;  // 0-64, 255 = none
+  uint8_t command = 0;        // 1-26 for A-Z, 0 = none
+  uint8_t info = 0;           // command parameter
 };
 
 struct SongPattern {
-  SongCell cells[s3mRows][s3mChannels];
+  SongCell cells[rowsPerPattern][channelCount];
 };
 
 // An AdLib melody instrument: its twelve register bytes in file order
@@ -53,14 +35,14 @@ struct SongInstrument {
   std::string name;      // up to 27 characters
   uint8_t adlib[12] = {};
   uint8_t volume = 64;
-  uint32_t c2spd = s3mDefaultC2spd;
+  uint32_t c2spd = standardC2spd;
 };
 
 struct SongModule {
   std::string title;  // up to 27 characters
   uint8_t speed = 6;
   uint8_t tempo = 125;
-  bool channelUsed[s3mAdlibChannels] = {};  // which AdLib channels carry music
+  bool channelUsed[playedChannels] = {};    // which AdLib channels carry music
   std::vector<uint8_t> orders;              // pattern numbers and markers
   std::vector<SongInstrument> instruments;  // instrument 1 first
   std::vector<SongPattern> patterns;        // pattern 0 first

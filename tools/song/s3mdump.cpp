@@ -11,8 +11,11 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "music/s3m_layout.h"
 
 namespace {
+
+namespace L = moduleLayout;
 
 std::vector<uint8_t> bytes;
 
@@ -31,10 +34,10 @@ std::string text(size_t i, size_t n) {
 std::string noteName(unsigned note) {
   static const char* names[12] = {"C-", "C#", "D-", "D#", "E-", "F-",
                                   "F#", "G-", "G#", "A-", "A#", "B-"};
-  if (note == 255) return "...";
-  if (note == 254) return "^^^";
-  if ((note & 15) > 11) return "???";
-  return names[note & 15] + std::to_string(note >> 4);
+  if (note == noNote) return "...";
+  if (note == noteOff) return "^^^";
+  if (noteSemitone(note) > 11) return "???";
+  return names[noteSemitone(note)] + std::to_string(noteOctave(note));
 }
 
 // Prints one packed row as channel:note ins vol cmd; returns the position after it.
@@ -43,10 +46,12 @@ size_t dumpRow(size_t pos, size_t end, int row) {
   while (pos < end) {
     unsigned what = at8(pos++);
     if (what == 0) break;
-    std::printf("  %u:", what & 31);
-    if (what & 0x20) std::printf("%s %02u", noteName(at8(pos)).c_str(), at8(pos + 1)), pos += 2;
-    if (what & 0x40) std::printf(" v%02u", at8(pos)), pos += 1;
-    if (what & 0x80) std::printf(" %c%02X", 'A' + at8(pos) - 1, at8(pos + 1)), pos += 2;
+    std::printf("  %u:", what & entryChannelMask);
+    if (what & entryNoteBit)
+      std::printf("%s %02u", noteName(at8(pos)).c_str(), at8(pos + 1)), pos += 2;
+    if (what & entryVolumeBit) std::printf(" v%02u", at8(pos)), pos += 1;
+    if (what & entryCommandBit)
+      std::printf(" %c%02X", commandLetter(static_cast<int>(at8(pos))), at8(pos + 1)), pos += 2;
   }
   std::printf("\n");
   return pos;
@@ -62,7 +67,8 @@ int walkPattern(size_t start, size_t end, bool print) {
     }
     while (pos < end && at8(pos) != 0) {
       unsigned what = at8(pos++);
-      pos += (what & 0x20 ? 2 : 0) + (what & 0x40 ? 1 : 0) + (what & 0x80 ? 2 : 0);
+      pos += (what & entryNoteBit ? 2 : 0) + (what & entryVolumeBit ? 1 : 0) +
+             (what & entryCommandBit ? 2 : 0);
     }
     ++pos;
   }
@@ -71,15 +77,17 @@ int walkPattern(size_t start, size_t end, bool print) {
 
 void dumpHeader(unsigned orders, unsigned instruments, unsigned patterns) {
   std::printf("title \"%s\" 1Ah=%02X type=%u signature=%s version=%04X format=%u\n",
-              text(0, 28).c_str(), at8(0x1C), at8(0x1D), text(0x2C, 4).c_str(), at16(0x28),
-              at16(0x2A));
+              text(L::songName, 28).c_str(), at8(L::nameEnd), at8(L::fileType),
+              text(L::signature, 4).c_str(), at16(L::trackerVersion), at16(L::sampleFormat));
   std::printf("orders=%u instruments=%u patterns=%u speed=%u tempo=%u global=%u master=%02X\n",
-              orders, instruments, patterns, at8(0x31), at8(0x32), at8(0x30), at8(0x33));
+              orders, instruments, patterns, at8(L::initialSpeed), at8(L::initialTempo),
+              at8(L::globalVolume), at8(L::masterVolume));
   std::printf("channels:");
-  for (int c = 0; c < 32; ++c)
-    if (at8(0x40 + c) != 255) std::printf(" %d=%u", c, at8(0x40 + c));
+  for (int c = 0; c < channelCount; ++c)
+    if (at8(L::channelSettings + c) != L::unusedChannel)
+      std::printf(" %d=%u", c, at8(L::channelSettings + c));
   std::printf("\norder list:");
-  for (unsigned i = 0; i < orders; ++i) std::printf(" %u", at8(0x60 + i));
+  for (unsigned i = 0; i < orders; ++i) std::printf(" %u", at8(L::orderList + i));
   std::printf("\n");
 }
 
@@ -121,24 +129,28 @@ int main(int argc, char** argv) {
     return 1;
   }
   bytes.assign(std::istreambuf_iterator<char>(in), {});
-  if (bytes.size() < 0x60) {
+  if (bytes.size() < L::orderList) {
     std::fprintf(stderr, "s3mdump: %s is not a module\n", file.c_str());
     return 1;
   }
-  unsigned orders = at16(0x20), instruments = at16(0x22), patterns = at16(0x24);
+  unsigned orders = at16(L::orderCount), instruments = at16(L::instrumentCount),
+           patterns = at16(L::patternCount);
   dumpHeader(orders, instruments, patterns);
-  size_t pointers = 0x60 + orders;
+  size_t pointers = L::orderList + orders;
   for (unsigned i = 0; i < instruments; ++i) {
-    size_t base = size_t{at16(pointers + 2 * i)} * 16;
-    std::printf("instrument %2u at %05zX type=%u %-12s \"%s\" %s bytes", i + 1, base, at8(base),
-                text(base + 1, 12).c_str(), text(base + 0x30, 28).c_str(),
-                text(base + 0x4C, 4).c_str());
-    for (int k = 0; k < 12; ++k) std::printf(" %02X", at8(base + 0x10 + static_cast<size_t>(k)));
-    std::printf(" volume=%u c2spd=%u\n", at8(base + 0x1C), at16(base + 0x20));
+    size_t base = size_t{at16(pointers + 2 * i)} * L::parapointerUnit;
+    std::printf("instrument %2u at %05zX type=%u %-12s \"%s\" %s bytes", i + 1, base,
+                at8(base + L::instrumentType), text(base + L::instrumentFileName, 12).c_str(),
+                text(base + L::instrumentName, 28).c_str(),
+                text(base + L::instrumentSignature, 4).c_str());
+    for (int k = 0; k < adlibByteCount; ++k)
+      std::printf(" %02X", at8(base + L::instrumentAdlib + static_cast<size_t>(k)));
+    std::printf(" volume=%u c2spd=%u\n", at8(base + L::instrumentVolume),
+                at16(base + L::instrumentC2spd));
   }
   pointers += 2 * instruments;
   for (unsigned p = 0; p < patterns; ++p) {
-    size_t base = size_t{at16(pointers + 2 * p)} * 16;
+    size_t base = size_t{at16(pointers + 2 * p)} * L::parapointerUnit;
     unsigned length = at16(base);
     int rows = walkPattern(base + 2, base + length, false);
     std::printf("pattern %2u at %05zX length=%u rows=%d%s\n", p, base, length, rows,

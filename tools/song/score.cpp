@@ -8,20 +8,12 @@
 
 namespace {
 
-constexpr int maxSongInstruments = 70;  // the player keeps 71 onwards for the bank
-constexpr int maxBankInstruments = 30;
-constexpr int bankInstrumentBase = 70;  // bank instrument i plays as number 70 + i
-constexpr int maxPatterns = 254;        // 254 and 255 are order markers
-constexpr long lowestPeriod = 144;      // at 143 and below the block overflows
-constexpr long highestPeriod = 32767;   // periods are 16-bit signed
-
-// Base periods of the semitones C to B of octave 4 at the standard rate.
-constexpr long basePeriods[12] = {1712, 1616, 1525, 1440, 1359, 1283,
-                                  1211, 1143, 1078, 1018, 961,  907};
-
-// Command letters, numbered from 1 for A.
-constexpr uint8_t cmdA = 1, cmdB = 2, cmdD = 4, cmdE = 5, cmdF = 6, cmdH = 8, cmdK = 11, cmdS = 19,
-                  cmdT = 20;
+constexpr int maxSongInstruments = songInstrumentLimit;  // the player keeps 71 on for the bank
+constexpr int maxBankInstruments = effectInstrumentCount;
+constexpr int bankInstrumentBase = songInstrumentLimit;  // bank instrument i plays as 70 + i
+constexpr int maxPatterns = orderSkipMarker;             // 254 and 255 are order markers
+constexpr long lowestPeriod = 144;                       // at 143 and below the block overflows
+constexpr long highestPeriod = 32767;                    // periods are 16-bit signed
 
 struct Line {
   int number = 0;
@@ -40,7 +32,7 @@ struct CtlCommand {
 
 struct NamedInstrument {
   int number = 0;  // as the song's cells name it
-  unsigned c2spd = s3mDefaultC2spd;
+  unsigned c2spd = standardC2spd;
 };
 
 struct ChannelDecl {
@@ -61,7 +53,7 @@ struct TrackText {
 struct Section {
   std::string name;
   int line = 0;
-  TrackText tracks[s3mAdlibChannels];
+  TrackText tracks[playedChannels];
   std::vector<std::vector<CtlCommand>> ctl;  // per row
   int ctlBarRows = 0;
   bool ctlSeen = false;
@@ -75,7 +67,7 @@ struct Reader {
   bool sawBank = false, sawEffects = false, sawMusic = false;
   std::map<std::string, NamedInstrument> instruments;
   int bankCount = 0;
-  ChannelDecl channels[s3mAdlibChannels];
+  ChannelDecl channels[playedChannels];
   std::map<std::string, Section> sections;
   std::vector<std::string> order;
   int orderLine = 0;
@@ -263,7 +255,7 @@ Command parseCommand(const Reader& r, int line, const std::string& w) {
   bool ok = w.size() == 3 && w[0] >= 'A' && w[0] <= 'Z' &&
             w.find_first_not_of("0123456789ABCDEF", 1) == std::string::npos;
   if (!ok) fail(r, line, "bad command '" + w + "' (a letter and two hex digits)");
-  return {static_cast<uint8_t>(w[0] - 'A' + 1),
+  return {static_cast<uint8_t>(commandNumber(w[0])),
           static_cast<uint8_t>(std::stoi(w.substr(1), nullptr, 16))};
 }
 
@@ -271,13 +263,13 @@ Command parseCommand(const Reader& r, int line, const std::string& w) {
 void checkTrackCommand(const Reader& r, int line, Command c, const std::string& w) {
   int hi = c.info >> 4, lo = c.info & 15;
   bool ok = false;
-  if (c.command == cmdD || c.command == cmdK)
+  if (c.command == command::volumeSlide || c.command == command::vibratoSlide)
     ok = hi == 0 || lo == 0 || hi == 15 || lo == 15;
-  else if (c.command == cmdE || c.command == cmdF)
+  else if (c.command == command::portaDown || c.command == command::portaUp)
     ok = c.info < 0xE0;
-  else if (c.command == cmdH)
+  else if (c.command == command::vibrato)
     ok = true;
-  else if (c.command == cmdS)
+  else if (c.command == command::special)
     ok = hi == 0xC || hi == 0xD;
   if (!ok) fail(r, line, "command '" + w + "' is not allowed in a track");
 }
@@ -285,11 +277,11 @@ void checkTrackCommand(const Reader& r, int line, Command c, const std::string& 
 void checkCtlCommand(const Reader& r, int line, Command c, const std::string& w) {
   int hi = c.info >> 4, lo = c.info & 15;
   bool ok = false;
-  if (c.command == cmdA)
+  if (c.command == command::setSpeed)
     ok = c.info >= 1;
-  else if (c.command == cmdT)
+  else if (c.command == command::setTempo)
     ok = c.info >= 32;
-  else if (c.command == cmdS)
+  else if (c.command == command::special)
     ok = hi == 0xB || (hi == 0xE && lo > 0);
   if (!ok) fail(r, line, "command '" + w + "' is not allowed in the ctl track");
 }
@@ -336,7 +328,7 @@ void putCommand(const Reader& r, int line, SongCell& cell, Command c) {
 }
 
 void checkPeriod(const Reader& r, int line, const std::string& w, int note, int instrument) {
-  unsigned c2spd = s3mDefaultC2spd;
+  unsigned c2spd = standardC2spd;
   for (const auto& [name, ins] : r.instruments)
     if (ins.number == instrument) c2spd = ins.c2spd;
   long period = notePeriodFor(note, c2spd);
@@ -386,7 +378,7 @@ void parseCell(const Reader& r, int line, TrackText& track, const std::string& w
     if (head == "-") first.instrument = static_cast<uint8_t>(track.instrument);
   }
   if (head == "off") {
-    first.note = s3mNoteOff;
+    first.note = noteOff;
   } else if (head != "-") {
     first.note = static_cast<uint8_t>(parseNote(r, line, head));
     if (track.instrument == 0) fail(r, line, "note '" + head + "' has no instrument");
@@ -427,7 +419,7 @@ void checkBar(const Reader& r, int line, int& barRows) {
 }
 
 int findChannel(const Reader& r, const std::string& name) {
-  for (int c = 0; c < s3mAdlibChannels; ++c)
+  for (int c = 0; c < playedChannels; ++c)
     if (r.channels[c].used && r.channels[c].name == name) return c;
   return -1;
 }
@@ -511,7 +503,7 @@ void importBank(Reader& r, const Line& l) {
 
 void parseChannel(Reader& r, const Line& l) {
   expectWords(r, l, 3, 4);
-  int c = parseNumber(r, l.number, l.words[1], 0, s3mAdlibChannels - 1, "channel");
+  int c = parseNumber(r, l.number, l.words[1], 0, playedChannels - 1, "channel");
   const std::string& name = l.words[2];
   if (!isName(name) || name == "ctl") fail(r, l.number, "bad track name '" + name + "'");
   if (r.channels[c].used || findChannel(r, name) >= 0)
@@ -545,7 +537,7 @@ size_t parseStatement(Reader& r, const std::vector<Line>& lines, size_t at) {
         static_cast<uint8_t>(parseNumber(r, l.number, l.words[1], 32, 255, "tempo"));
   } else if (key == "bar") {
     expectWords(r, l, 2, 2);
-    r.barLength = parseNumber(r, l.number, l.words[1], 1, s3mRows, "bar");
+    r.barLength = parseNumber(r, l.number, l.words[1], 1, rowsPerPattern, "bar");
   } else if (key == "bank") {
     expectWords(r, l, 1, 1);
     if (!r.out.module.instruments.empty() || r.sawEffects)
@@ -570,8 +562,8 @@ size_t parseStatement(Reader& r, const std::vector<Line>& lines, size_t at) {
 // Song assembly ----------------------------------------------------------
 
 struct Timeline {
-  std::vector<SongCell> cells[s3mAdlibChannels];
-  std::vector<int> lines[s3mAdlibChannels];
+  std::vector<SongCell> cells[playedChannels];
+  std::vector<int> lines[playedChannels];
   std::vector<std::vector<CtlCommand>> ctl;
 };
 
@@ -581,7 +573,7 @@ Timeline joinSections(const Reader& r) {
     auto found = r.sections.find(name);
     if (found == r.sections.end()) fail(r, r.orderLine, "unknown section '" + name + "'");
     const Section& s = found->second;
-    for (int c = 0; c < s3mAdlibChannels; ++c) {
+    for (int c = 0; c < playedChannels; ++c) {
       t.cells[c].insert(t.cells[c].end(), s.tracks[c].cells.begin(), s.tracks[c].cells.end());
       t.lines[c].insert(t.lines[c].end(), s.tracks[c].lines.begin(), s.tracks[c].lines.end());
     }
@@ -591,7 +583,8 @@ Timeline joinSections(const Reader& r) {
 }
 
 bool pitchCommand(uint8_t command) {
-  return command == cmdE || command == cmdF || command == cmdH || command == cmdK;
+  return command == command::portaDown || command == command::portaUp ||
+         command == command::vibrato || command == command::vibratoSlide;
 }
 
 // The player puts a vibrato's pitch back on the first tick without one, and
@@ -599,13 +592,14 @@ bool pitchCommand(uint8_t command) {
 // right after a vibrato row (the song's last row precedes its first), would
 // be keyed on again at once.
 void checkNoteOffs(const Reader& r, const Timeline& t) {
-  for (int c = 0; c < s3mAdlibChannels; ++c) {
+  for (int c = 0; c < playedChannels; ++c) {
     const std::vector<SongCell>& cells = t.cells[c];
     for (size_t row = 0; row < cells.size(); ++row) {
       const SongCell& cell = cells[row];
       const SongCell& before = cells[row == 0 ? cells.size() - 1 : row - 1];
-      bool stops = cell.note == s3mNoteOff || (cell.command == cmdS && cell.info == 0xC0);
-      bool vibratoBefore = before.command == cmdH || before.command == cmdK;
+      bool stops = cell.note == noteOff || (cell.command == command::special && cell.info == 0xC0);
+      bool vibratoBefore =
+          before.command == command::vibrato || before.command == command::vibratoSlide;
       if (stops && (pitchCommand(cell.command) || vibratoBefore))
         fail(r, t.lines[c][row],
              "note off right after a vibrato is undone by the player: leave a row without one");
@@ -617,9 +611,9 @@ void checkNoteOffs(const Reader& r, const Timeline& t) {
 void checkLoops(const Reader& r, const Timeline& t) {
   bool open = false;
   for (size_t row = 0; row < t.ctl.size(); ++row) {
-    if (row % s3mRows == 0) open = false;
+    if (row % rowsPerPattern == 0) open = false;
     for (const CtlCommand& c : t.ctl[row]) {
-      if (c.cmd.command != cmdS || (c.cmd.info >> 4) != 0xB) continue;
+      if (c.cmd.command != command::special || (c.cmd.info >> 4) != 0xB) continue;
       if ((c.cmd.info & 15) == 0) {
         open = true;
       } else {
@@ -634,9 +628,9 @@ void checkLoops(const Reader& r, const Timeline& t) {
 // lowest channel that has no note below it in the row, so that no note is
 // struck again while the row repeats; the rest go on the highest free channel.
 void placeCommand(const Reader& r, Timeline& t, size_t row, Command cmd, int line) {
-  bool delay = cmd.command == cmdS && (cmd.info >> 4) == 0xE;
-  for (int i = 0; i < s3mAdlibChannels; ++i) {
-    int c = delay ? i : s3mAdlibChannels - 1 - i;
+  bool delay = cmd.command == command::special && (cmd.info >> 4) == 0xE;
+  for (int i = 0; i < playedChannels; ++i) {
+    int c = delay ? i : playedChannels - 1 - i;
     if (!r.channels[c].used) continue;
     SongCell& cell = t.cells[c][row];
     if (cell.command == 0) {
@@ -644,20 +638,21 @@ void placeCommand(const Reader& r, Timeline& t, size_t row, Command cmd, int lin
       cell.info = cmd.info;
       return;
     }
-    if (delay && cell.note != s3mNoNote) break;
+    if (delay && cell.note != noNote) break;
   }
   fail(r, line, "no free command slot for a song-wide command");
 }
 
 void buildPatterns(Reader& r, const Timeline& t) {
   size_t rows = t.ctl.size();
-  size_t count = (rows + s3mRows - 1) / s3mRows;
+  size_t count = (rows + rowsPerPattern - 1) / rowsPerPattern;
   std::vector<std::vector<uint8_t>> packed;
   SongModule& m = r.out.module;
   for (size_t p = 0; p < count; ++p) {
     SongPattern pattern;
-    for (size_t row = p * s3mRows; row < rows && row < (p + 1) * s3mRows; ++row)
-      for (int c = 0; c < s3mAdlibChannels; ++c) pattern.cells[row % s3mRows][c] = t.cells[c][row];
+    for (size_t row = p * rowsPerPattern; row < rows && row < (p + 1) * rowsPerPattern; ++row)
+      for (int c = 0; c < playedChannels; ++c)
+        pattern.cells[row % rowsPerPattern][c] = t.cells[c][row];
     std::vector<uint8_t> bytes = packSongPattern(pattern);
     size_t index = 0;
     while (index < packed.size() && packed[index] != bytes) ++index;
@@ -679,9 +674,9 @@ void assembleSong(Reader& r) {
   for (size_t row = 0; row < t.ctl.size(); ++row)
     for (const CtlCommand& c : t.ctl[row]) placeCommand(r, t, row, c.cmd, c.line);
   // The song's last row jumps back to order 0: the song plays forever.
-  placeCommand(r, t, t.ctl.size() - 1, {cmdB, 0}, r.orderLine);
+  placeCommand(r, t, t.ctl.size() - 1, {command::positionJump, 0}, r.orderLine);
   buildPatterns(r, t);
-  for (int c = 0; c < s3mAdlibChannels; ++c) {
+  for (int c = 0; c < playedChannels; ++c) {
     r.out.module.channelUsed[c] = r.channels[c].used;
     r.out.channelNames[c] = r.channels[c].name;
   }
@@ -691,7 +686,7 @@ void assembleSong(Reader& r) {
 void assembleBank(Reader& r) {
   if (r.sawMusic || !r.order.empty()) fail(r, 0, "an instrument bank holds no music");
   r.out.bank = true;
-  r.out.module.orders = {s3mEndMarker};
+  r.out.module.orders = {orderEndMarker};
   r.out.module.patterns.resize(1);
 }
 
@@ -703,11 +698,10 @@ std::string formatScoreError(const ScoreError& error) {
   return where.append(": ").append(error.message);
 }
 
-long notePeriodFor(int noteByte, unsigned c2spd) {
-  int semitone = noteByte & 15, octave = noteByte >> 4;
+long notePeriodFor(int note, unsigned c2spd) {
+  const int semitone = noteSemitone(note);
   if (c2spd == 0 || semitone > 11) return 0;
-  long q = (133808L * basePeriods[semitone]) >> octave;
-  return std::lrint(static_cast<double>(q) / c2spd);
+  return scaledPeriod(basePeriods[semitone], noteOctave(note), c2spd);
 }
 
 CompiledScore compileScore(const std::string& text, const std::string& fileName,

@@ -69,7 +69,7 @@ std::string formatScoreError(const ScoreError& error);
 
 struct CompiledScore {
   SongModule module;
-  std::string channelNames[s3mAdlibChannels];  // empty for unused channels
+  std::string channelNames[playedChannels];  // empty for unused channels
   bool bank = false;
 };
 
@@ -82,5 +82,5 @@ CompiledScore compileScore(const std::string& text, const std::string& fileName,
 CompiledScore compileScoreFile(const std::string& path);
 
 // notePeriodFor - the player's period of a note byte for an instrument's
-// middle-C rate: round((133808 * base >> octave) / c2spd).
-long notePeriodFor(int noteByte, unsigned c2spd);
+// middle-C rate (scaledPeriod of music/s3m_layout.h).
+long notePeriodFor(int note, unsigned c2spd);
