@@ -14,7 +14,7 @@ endif()
 # The platform services without a backend: the card's and the engine's
 # libraries build on it.
 set(LARK_PLATFORM_CORE dac.cpp files.cpp font8x16.cpp machine.cpp music_queue.cpp opl2.cpp
-  screen.cpp screen_view.cpp text.cpp)
+  run_status.cpp screen.cpp screen_view.cpp text.cpp)
 list(TRANSFORM LARK_PLATFORM_CORE PREPEND ${PROJECT_SOURCE_DIR}/platform/)
 add_library(larkplatform STATIC ${LARK_PLATFORM_CORE} ${LARK_WEB_DIR}/web_fail.cpp
   ${LARK_WEB_DIR}/silent_synth.cpp)
