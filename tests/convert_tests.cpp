@@ -1,16 +1,13 @@
 // larkconvert: a user's picture made into card files that keep the colour
 // roles, scaled to cover the frame, and one-line errors for bad input.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "support/card_fixture.h"
+#include "support/program_run.h"
 #include "tools/convert/card_files.h"
 #include "tools/convert/convert.h"
 #include "tools/convert/png_io.h"
@@ -57,23 +54,8 @@ ConvertedCard convertLake(bool withMask) {
   return convertPicture(coverPicture(scene), water);
 }
 
-struct ToolRun {
-  int status;
-  std::string out, err;
-};
-
-ToolRun runConvert(const std::string& folder, const std::string& arguments) {
-  const std::string command =
-      "'" LARK_CONVERT "' " + arguments + " >'" + folder + "/out.txt' 2>'" + folder + "/err.txt'";
-  const int status = std::system(command.c_str());
-  auto slurp = [](const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  };
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(folder + "/out.txt"),
-          slurp(folder + "/err.txt")};
+ProgramResult runConvert(const std::vector<std::string>& args) {
+  return runProgram(LARK_CONVERT, args);
 }
 
 std::string writePicture(const std::string& folder, const std::string& name,
@@ -184,10 +166,9 @@ TEST(Convert, ToolWritesTheThreeCardFiles) {
   CardFolder folder;
   const std::string picture = writePicture(folder.path, "scene.png", lakeScene());
   const std::string mask = writePicture(folder.path, "mask.png", lakeMask());
-  const ToolRun run =
-      runConvert(folder.path, "--mask '" + mask + "' '" + picture + "' '" + folder.path +
-                                  "' --preview '" + folder.path + "/shown.png'");
-  ASSERT_EQ(run.status, 0) << run.err;
+  const ProgramResult run =
+      runConvert({"--mask", mask, picture, folder.path, "--preview", folder.path + "/shown.png"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.err, "");
   const std::pair<const char*, size_t> files[] = {
       {"image.pal", 118}, {"screenh.dat", 64011}, {"screenl.dat", 64011}};
@@ -215,23 +196,24 @@ TEST(Convert, BadInputGivesOneLineAndExitCode1) {
   ASSERT_TRUE(readFileBytes(picture, cut, error));
   cut.resize(cut.size() / 2);
   folder.write("cut.png", cut);
-  const std::string p = "'" + picture + "' ";
-  const std::string out = "'" + folder.path + "'";
-  const std::string cases[] = {
-      "'" + folder.path + "/missing.png' " + out,  // no such file
-      "'" + folder.path + "/notes.png' " + out,    // not a PNG
-      "'" + folder.path + "/cut.png' " + out,      // cut short
-      "--mask '" + wrongMask + "' " + p + out,     // mask of another size
-      "--mask '" + folder.path + "/missing.png' " + p + out,
-      p + "'" + folder.path + "/no/such/folder'",             // output cannot be written
-      p,                                                      // no output folder
-      "--frobnicate " + p + out,                              // unknown option
-      "--greeting '" + folder.path + "/cut.png' " + p + out,  // not text
-      "--greeting '" + folder.path + "/missing.txt' " + out,
+  const std::string& p = picture;
+  const std::string& out = folder.path;
+  const std::vector<std::string> cases[] = {
+      {folder.path + "/missing.png", out},  // no such file
+      {folder.path + "/notes.png", out},    // not a PNG
+      {folder.path + "/cut.png", out},      // cut short
+      {"--mask", wrongMask, p, out},        // mask of another size
+      {"--mask", folder.path + "/missing.png", p, out},
+      {p, folder.path + "/no/such/folder"},              // output cannot be written
+      {p},                                               // no output folder
+      {"--frobnicate", p, out},                          // unknown option
+      {"--greeting", folder.path + "/cut.png", p, out},  // not text
+      {"--greeting", folder.path + "/missing.txt", out},
   };
-  for (const std::string& arguments : cases) {
-    const ToolRun run = runConvert(folder.path, arguments);
-    EXPECT_EQ(run.status, 1) << arguments;
+  for (const std::vector<std::string>& args : cases) {
+    const std::string arguments = testing::PrintToString(args);
+    const ProgramResult run = runConvert(args);
+    EXPECT_EQ(run.exitCode, 1) << arguments;
     EXPECT_EQ(run.err.rfind("larkconvert: ", 0), 0u) << arguments << ": " << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << arguments << ": " << run.err;
   }
@@ -246,15 +228,13 @@ TEST(Convert, ToolPutsTheGreetingInTheCardFolder) {
   folder.write("bad.txt", {'o', 'k', '\n', 'x', '\t', 'y', '\n'});
   const std::string card = folder.path + "/card";
   std::filesystem::create_directory(card);
-  ToolRun run = runConvert(
-      folder.path, "--greeting '" + folder.path + "/bad.txt' '" + picture + "' '" + card + "'");
-  EXPECT_EQ(run.status, 1);
+  ProgramResult run = runConvert({"--greeting", folder.path + "/bad.txt", picture, card});
+  EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.err, "larkconvert: " + folder.path +
                          "/bad.txt: line 2, character 2: the card's font has no U+0009\n");
   EXPECT_TRUE(std::filesystem::is_empty(card));
-  run = runConvert(folder.path,
-                   "--greeting '" + folder.path + "/mine.txt' '" + picture + "' '" + card + "'");
-  ASSERT_EQ(run.status, 0) << run.err;
+  run = runConvert({"--greeting", folder.path + "/mine.txt", picture, card});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
   Bytes copied;
   std::string error;
   ASSERT_TRUE(readFileBytes(card + "/greeting.txt", copied, error)) << error;
@@ -262,16 +242,16 @@ TEST(Convert, ToolPutsTheGreetingInTheCardFolder) {
   EXPECT_TRUE(std::filesystem::exists(card + "/image.pal"));
   // A greeting alone goes into a card folder that is already there.
   std::filesystem::remove(card + "/greeting.txt");
-  run = runConvert(folder.path, "--greeting '" + folder.path + "/mine.txt' '" + card + "'");
-  ASSERT_EQ(run.status, 0) << run.err;
+  run = runConvert({"--greeting", folder.path + "/mine.txt", card});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
   ASSERT_TRUE(readFileBytes(card + "/greeting.txt", copied, error)) << error;
   EXPECT_EQ(std::string(copied.begin(), copied.end()), text);
 }
 
 TEST(Convert, HelpDescribesTheUsage) {
   CardFolder folder;
-  const ToolRun run = runConvert(folder.path, "--help");
-  EXPECT_EQ(run.status, 0);
+  const ProgramResult run = runConvert({"--help"});
+  EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.out.rfind("usage: larkconvert", 0), 0u) << run.out;
   EXPECT_NE(run.out.find("--mask"), std::string::npos);
   EXPECT_NE(run.out.find("--greeting"), std::string::npos);

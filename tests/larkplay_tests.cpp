@@ -260,18 +260,21 @@ size_t firstSound(const std::vector<int16_t>& samples) {
 // raw buffers (here 16-bit mono at the chip's rate) to a file in real time,
 // gives the samples of the render. The device plays silence while it is
 // paused before the music starts, so the file's sound starts that much later.
+// Four seconds (played in real time, so kept short) are some 200 music
+// events of the song at its tempo of 255.
 TEST(Larkplay, LiveSoundEqualsTheRender) {
   SongFolder folder;
-  const ProgramResult render =
-      runProgram(larkplay, {"song.s3m", "--seconds", "20", "--wav", "render.wav"});
+  constexpr int seconds = 4;
+  const ProgramResult render = runProgram(
+      larkplay, {"song.s3m", "--seconds", std::to_string(seconds), "--wav", "render.wav"});
   ASSERT_EQ(render.exitCode, 0) << render.err;
   const ProgramResult live =
-      runProgram(larkplay, {"song.s3m", "--seconds", "20"},
+      runProgram(larkplay, {"song.s3m", "--seconds", std::to_string(seconds)},
                  {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + folder.path + "/live.raw"});
   ASSERT_EQ(live.exitCode, 0) << live.err;
   const std::vector<int16_t> rendered = readWavSamples("render.wav");
   const std::vector<int16_t> heard = readRawSamples("live.raw");
-  ASSERT_EQ(rendered.size(), 20u * 49716);
+  ASSERT_EQ(rendered.size(), size_t{seconds} * 49716);
   const size_t start = firstSound(rendered);
   ASSERT_LT(start, 49716u);
   ASSERT_GE(firstSound(heard), start);

@@ -1,6 +1,26 @@
 // page_library.js - the calls of page_calls.h, handed on to the page's
 // script (the larkPage object of page.html).
 mergeInto(LibraryManager.library, {
+  // The page has no file system: its card files are in memory, and a name
+  // looked up on disk is not there.
+  __syscall_open: function () {
+    return -{{{ cDefine('ENOENT') }}};
+  },
+  __syscall_faccessat: function () {
+    return -{{{ cDefine('ENOENT') }}};
+  },
+  __syscall_fstatat64: function () {
+    return -{{{ cDefine('ENOENT') }}};
+  },
+  __syscall_fstat64: function () {
+    return -{{{ cDefine('EBADF') }}};
+  },
+  __syscall_fcntl64: function () {
+    return -{{{ cDefine('EBADF') }}};
+  },
+  __syscall_readlink: function () {
+    return -{{{ cDefine('ENOENT') }}};
+  },
   pageNow: function () {
     return performance.now();
   },

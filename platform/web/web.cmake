@@ -11,23 +11,29 @@ if(LARK_WERROR)
   target_compile_options(lark_warnings INTERFACE -Werror)
 endif()
 
-# The platform services without a backend: the card's and the engine's
-# libraries build on it.
-set(LARK_PLATFORM_CORE dac.cpp files.cpp font8x16.cpp machine.cpp music_queue.cpp opl2.cpp
-  run_status.cpp screen.cpp screen_view.cpp text.cpp)
-list(TRANSFORM LARK_PLATFORM_CORE PREPEND ${PROJECT_SOURCE_DIR}/platform/)
-add_library(larkplatform STATIC ${LARK_PLATFORM_CORE} ${LARK_WEB_DIR}/web_fail.cpp
-  ${LARK_WEB_DIR}/silent_synth.cpp)
+# The platform core as the desktop builds it, but for the two parts that
+# need a library the browser build lacks: the sound generator (a silent one
+# until our own core is in) and the PNG writer of the simulated machine's
+# screenshots.
+file(GLOB LARK_PLATFORM_CORE CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/platform/*.cpp)
+list(REMOVE_ITEM LARK_PLATFORM_CORE ${PROJECT_SOURCE_DIR}/platform/fm_synth.cpp
+  ${PROJECT_SOURCE_DIR}/platform/png_writer.cpp)
+add_library(larkplatform STATIC ${LARK_PLATFORM_CORE} ${LARK_WEB_DIR}/silent_synth.cpp
+  ${LARK_WEB_DIR}/no_png_writer.cpp)
 target_include_directories(larkplatform PUBLIC ${PROJECT_SOURCE_DIR})
 target_compile_definitions(larkplatform PRIVATE LARK_DATA_DIR="" LARK_SOURCE_ASSETS="")
 target_link_libraries(larkplatform PUBLIC lark_warnings)
+add_subdirectory(cli)
 add_subdirectory(card)
 add_subdirectory(music)
 
-# The page without card files: its script, the wasm and the audio worklet in
-# one file. No threads: a page opened from disk cannot start them.
-add_executable(larkpage ${LARK_WEB_DIR}/page_main.cpp ${LARK_WEB_DIR}/web_backend.cpp)
-target_link_libraries(larkpage PRIVATE larkcardlib larkmusic larkplatform)
+# The page without card files: larkcard on the web backend, its script, the
+# wasm and the audio worklet in one file. No threads: a page opened from
+# disk cannot start them.
+add_executable(larkpage ${PROJECT_SOURCE_DIR}/apps/larkcard.cpp
+  ${PROJECT_SOURCE_DIR}/apps/card_main.cpp ${LARK_WEB_DIR}/web_backend.cpp
+  ${LARK_WEB_DIR}/web_start.cpp)
+target_link_libraries(larkpage PRIVATE larkcardlib larkmusic larkplatform larkcli)
 set_target_properties(larkpage PROPERTIES OUTPUT_NAME larkcard-template SUFFIX .html
   LINK_DEPENDS "${LARK_WEB_DIR}/page.html;${LARK_WEB_DIR}/page_library.js")
 target_link_options(larkpage PRIVATE
@@ -45,7 +51,7 @@ target_compile_definitions(larkpack-node PRIVATE LARK_WEB_PAGE="${CMAKE_BINARY_D
 target_link_libraries(larkpack-node PRIVATE larkcardlib larkplatform)
 set_target_properties(larkpack-node PROPERTIES OUTPUT_NAME larkpack SUFFIX .js)
 target_link_options(larkpack-node PRIVATE -sNODERAWFS=1 -sENVIRONMENT=node -sSINGLE_FILE=1
-  -sEXIT_RUNTIME=1 --js-library ${LARK_WEB_DIR}/page_library.js)
+  -sEXIT_RUNTIME=1)
 
 # The card's own page: the template with the bundled card files.
 set(LARK_CARD_FILES image.pal screenh.dat screenl.dat adlib.s3m effects.s3m)
@@ -57,3 +63,12 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/larkcard.html
   COMMENT "Packing the card into larkcard.html")
 add_custom_target(larkcard-page ALL DEPENDS ${CMAKE_BINARY_DIR}/larkcard.html)
 install(FILES ${CMAKE_BINARY_DIR}/larkcard.html DESTINATION ${CMAKE_INSTALL_DATADIR}/larkcard)
+
+# The page's tests in headless Chromium (tests/web, after `npm ci` there),
+# against the desktop programs of the dev build.
+enable_testing()
+set(LARK_DEV_BUILD ${PROJECT_SOURCE_DIR}/build/dev CACHE PATH
+  "The dev build whose programs the page's tests compare it with")
+add_test(NAME web.page COMMAND ${NODE_JS_EXECUTABLE} --test ${PROJECT_SOURCE_DIR}/tests/web/page_tests.js)
+set_tests_properties(web.page PROPERTIES LABELS web TIMEOUT 600 ENVIRONMENT
+  "LARK_PAGE=${CMAKE_BINARY_DIR}/larkcard.html;LARK_DEV=${LARK_DEV_BUILD};LARK_ASSETS=${PROJECT_SOURCE_DIR}/assets")

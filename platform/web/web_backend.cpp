@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
+#include "platform/audio_timeline.h"
 #include "platform/dac.h"
-#include "platform/fm_synth.h"
+#include "platform/files.h"
 #include "platform/screen_view.h"
 #include "platform/web/page_calls.h"
 
@@ -26,7 +28,6 @@ constexpr int keyBufferSize = 15;  // what a PC keyboard buffer holds
 // Samples rendered ahead of what the output has taken: enough to cover the
 // delay of the output's reports and one frame of the page.
 constexpr int64_t lookahead = 4096;
-constexpr int blockSize = 1024;
 
 struct Web {
   double startMs = 0;
@@ -37,9 +38,9 @@ struct Web {
   ScreenView view;
   bool frameRequested = false;
   bool queuePending = false;
-  double queueEnd = 0;  // music time at which the queued pauses run out
-  FmSynth* synth = nullptr;
-  int64_t rendered = 0;  // samples handed to the output
+  double queueEnd = 0;     // music time at which the queued pauses run out
+  bool sound = false;      // the page has an audio output
+  AudioTimeline timeline;  // its samples go to the page's output
   uint8_t rgba[480][640][4] = {};
 };
 
@@ -57,17 +58,14 @@ double traceTime() {
 // pauses: the event's writes are stamped there and must be queued before
 // the render reaches it.
 void renderAudio() {
-  if (!web.synth || !pageAudioRunning()) return;
+  if (!web.sound || !pageAudioRunning()) return;
   int64_t target = static_cast<int64_t>(pageAudioTaken()) + lookahead;
-  if (web.queuePending)
-    target = std::min<int64_t>(target, std::llround(web.queueEnd * fmSampleRate));
-  int16_t block[blockSize];
-  while (web.rendered < target) {
-    const auto count = static_cast<int>(std::min<int64_t>(blockSize, target - web.rendered));
-    fmSynthRender(web.synth, block, count);
-    pageAudioPush(block, count);
-    web.rendered += count;
-  }
+  if (web.queuePending) target = std::min(target, audioSampleAt(web.queueEnd));
+  audioRenderUpTo(web.timeline, target);
+}
+
+void toPage(void*, const int16_t* samples, int count) {
+  pageAudioPush(samples, count);
 }
 
 void takeInputs() {
@@ -108,13 +106,12 @@ void displayChanged(const DisplayView& display, bool pixels) {
 // The music timeline is the output's: samples rendered for it. Without an
 // output the music runs on the clock.
 double musicNow() {
-  if (!web.synth) return elapsed();
-  return static_cast<double>(web.rendered) / fmSampleRate;
+  return web.sound ? audioSeconds(web.timeline) : elapsed();
 }
 
 bool musicDue(double at) {
-  if (!web.synth) return elapsed() >= at;
-  return std::llround(at * fmSampleRate) <= web.rendered;
+  if (!web.sound) return elapsed() >= at;
+  return audioSampleAt(at) <= web.timeline.position;
 }
 
 void musicQueued(const MusicQueue& queue) {
@@ -123,7 +120,7 @@ void musicQueued(const MusicQueue& queue) {
 }
 
 void fmSound(double at, int reg, int value) {
-  if (web.synth) fmSynthWrite(web.synth, std::llround(at * fmSampleRate), reg, value);
+  audioWrite(web.timeline, at, reg, value);
 }
 
 // The page's music timeline starts when its audio output runs: rendering
@@ -131,7 +128,7 @@ void fmSound(double at, int reg, int value) {
 void startAudio() {}
 
 double musicSeconds() {
-  return static_cast<double>(web.rendered) / fmSampleRate;
+  return audioSeconds(web.timeline);
 }
 
 // The page plays; it renders to no file, so it has no limit to reach.
@@ -141,9 +138,11 @@ bool musicLimitReached() {
 }
 void pauseAudio(bool) {}
 
+// The card is over (or failed): the page offers to play it again.
 void stop(const DisplayView&) {
-  if (web.synth) fmSynthDestroy(web.synth);
-  web.synth = nullptr;
+  audioClose(web.timeline);
+  web.sound = false;
+  pageEnded();
 }
 
 const Backend backend = {traceTime,         elapsed,        clockReading, keyWaiting,  consumeKey,
@@ -153,12 +152,18 @@ const Backend backend = {traceTime,         elapsed,        clockReading, keyWai
 
 }  // namespace
 
-const Backend* webBackend(bool& fmPresent) {
+const Backend* webBackend(bool withSound, bool& fmPresent) {
+  for (int i = 0; i < pageFileCount(); ++i) pageLoadFile(i);
   web.startMs = web.lastYieldMs = pageNow();
   web.midnightOffset = pageMidnight();
-  fmPresent = pageAudioPresent() != 0;
-  if (fmPresent) web.synth = fmSynthCreate();
+  fmPresent = web.sound = withSound && pageAudioPresent() != 0;
+  audioOpen(web.timeline, web.sound, "", AudioSink{toPage, nullptr});
   return &backend;
+}
+
+// Called by the page for each card file it carries.
+extern "C" EMSCRIPTEN_KEEPALIVE void webPutFile(const char* name, const char* bytes, int length) {
+  putMemoryFile(name, std::string_view(bytes, static_cast<size_t>(length)));
 }
 
 // The page's animation frame: the part of the screen whose colours changed

@@ -5,6 +5,7 @@
 
 #include "platform/machine.h"
 
-// The page's backend. fmPresent tells whether the page has an audio output
-// (false where the browser offers none: the card plays silent).
-const Backend* webBackend(bool& fmPresent);
+// The page's backend, with the card files the page carries put in memory.
+// fmPresent tells whether a synthesiser answers: withSound and the page has
+// an audio output (where the browser offers none the card plays silent).
+const Backend* webBackend(bool withSound, bool& fmPresent);
