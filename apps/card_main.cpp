@@ -3,27 +3,32 @@
 #include <cstdio>
 #include <string>
 
+#include "cli/command_line.h"
 #include "platform/startup.h"
 
 int cardMain(const char* program, int argc, char** argv, const SoundSteps* sound) {
   PlatformOptions options;
   std::string error;
-  bool help = false;
-  if (!parsePlatformOptions(argc, argv, options, error, help, sound != nullptr)) {
-    if (help) {
+  OptionsShown shown = OptionsShown::none;
+  if (!parsePlatformOptions(argc, argv, options, error, shown, sound != nullptr)) {
+    if (shown == OptionsShown::help) {
       std::fputs(platformUsage(program, sound != nullptr).c_str(), stdout);
       return 0;
     }
-    std::fprintf(stderr, "%s: %s (try --help)\n", program, error.c_str());
-    return 2;
+    if (shown == OptionsShown::version) {
+      std::puts(versionLine(program).c_str());
+      return 0;
+    }
+    return usageError(program, error);
   }
   if (!platformStart(program, options, sound != nullptr, error)) {
     platformStop();
     std::fprintf(stderr, "%s: %s\n", program, error.c_str());
-    return 1;
+    return exitRuntimeError;
   }
   platformStartAudio();
   runCard(sound);
   platformStop();
-  return 0;
+  if (platformInterrupted()) return exitInterrupted;
+  return platformFaults() ? exitRuntimeError : 0;
 }
