@@ -77,8 +77,6 @@ bool takeOption(CommandLine& line, PlayOptions& options) {
   return true;
 }
 
-enum class Parsed { play, help, version, wrong };
-
 Parsed parse(int argc, char** argv, PlayOptions& options, std::string& error) {
   CommandLine line = commandLine(argc, argv);
   while (nextArgument(line)) {
@@ -87,7 +85,7 @@ Parsed parse(int argc, char** argv, PlayOptions& options, std::string& error) {
     if (!takeOption(line, options)) return error = line.error, Parsed::wrong;
   }
   if (options.song.empty()) return error = "no song given", Parsed::wrong;
-  return Parsed::play;
+  return Parsed::run;
 }
 
 // Where the song ends: the first row it plays a second time, rows repeated by
@@ -280,30 +278,22 @@ void start(PlayOptions& options) {
 int main(int argc, char** argv) {
   PlayOptions& options = player.options;
   std::string error;
-  switch (parse(argc, argv, options, error)) {
-    case Parsed::help:
-      return std::fputs(usage, stdout), 0;
-    case Parsed::version:
-      return std::puts(versionLine("larkplay").c_str()), 0;
-    case Parsed::wrong:
-      return usageError("larkplay", error);
-    case Parsed::play:
-      break;
-  }
+  const int status = parsedOutcome(parse(argc, argv, options, error), "larkplay", usage, error);
+  if (status >= 0) return status;
   start(options);
   if (options.wavPath.empty()) rawTerminal();
   platformStartAudio();
-  const bool status = isatty(2);
+  const bool statusLine = isatty(2);
   double nextStatus = 0;
   while (!finished()) {
     readClock();
     readKeys();
-    if (status && platformMusicSeconds() >= nextStatus) {
+    if (statusLine && platformMusicSeconds() >= nextStatus) {
       showStatus(false);
       nextStatus = platformMusicSeconds() + 0.1;
     }
   }
-  if (status) showStatus(true);
+  if (statusLine) showStatus(true);
   restoreTerminal();
   setFmWriteObserver(nullptr);
   musicTickObserver = nullptr;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/command_line.h"
 #include "music/s3m_layout.h"
 
 namespace {
@@ -90,20 +91,48 @@ void dumpHeader(unsigned orders, unsigned instruments, unsigned patterns) {
   std::printf("\n");
 }
 
+const char usage[] =
+    "usage: s3mdump FILE [--rows PATTERN]\n"
+    "Prints the structure of an S3M module: header, orders, instruments, patterns.\n"
+    "  --rows PATTERN  also pattern number PATTERN row by row\n"
+    "  -h, --help      this text\n"
+    "  --version       the program's version\n";
+
+Parsed parse(int argc, char** argv, std::string& file, long& rowsOf, std::string& error) {
+  CommandLine line = commandLine(argc, argv);
+  while (nextArgument(line)) {
+    if (isHelp(line)) return Parsed::help;
+    if (isVersion(line)) return Parsed::version;
+    bool ok = true;
+    if (line.arg == "--rows")
+      ok = takeWhole(line, rowsOf, 0, 255);
+    else if (isOption(line) || !file.empty())
+      ok = unexpected(line);
+    else
+      file = line.arg;
+    if (!ok) return error = line.error, Parsed::wrong;
+  }
+  if (file.empty()) return error = "no module given", Parsed::wrong;
+  return Parsed::run;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2 && !(argc == 4 && std::string(argv[2]) == "--rows")) {
-    std::fprintf(stderr, "usage: s3mdump FILE [--rows PATTERN]\n");
-    return 2;
-  }
-  std::ifstream in(argv[1], std::ios::binary);
-  bytes.assign(std::istreambuf_iterator<char>(in), {});
-  if (bytes.size() < L::orderList) {
-    std::fprintf(stderr, "%s: not a module\n", argv[1]);
+  std::string file, error;
+  long rowsOf = -1;
+  const int status = parsedOutcome(parse(argc, argv, file, rowsOf, error), "s3mdump", usage, error);
+  if (status >= 0) return status;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "s3mdump: cannot open %s\n", file.c_str());
     return 1;
   }
-  int rowsOf = argc == 4 ? std::atoi(argv[3]) : -1;
+  bytes.assign(std::istreambuf_iterator<char>(in), {});
+  if (bytes.size() < L::orderList) {
+    std::fprintf(stderr, "s3mdump: %s is not a module\n", file.c_str());
+    return 1;
+  }
   unsigned orders = at16(L::orderCount), instruments = at16(L::instrumentCount),
            patterns = at16(L::patternCount);
   dumpHeader(orders, instruments, patterns);
@@ -126,7 +155,7 @@ int main(int argc, char** argv) {
     int rows = walkPattern(base + 2, base + length, false);
     std::printf("pattern %2u at %05zX length=%u rows=%d%s\n", p, base, length, rows,
                 base + length + 2 > bytes.size() ? " (runs past the end of the file)" : "");
-    if (static_cast<int>(p) == rowsOf) walkPattern(base + 2, base + length, true);
+    if (static_cast<long>(p) == rowsOf) walkPattern(base + 2, base + length, true);
   }
   std::printf("file size %zu\n", bytes.size());
   return 0;
