@@ -132,6 +132,16 @@ bool effectsInstrumentsLoaded() {
   return false;
 }
 
+bool stopsAtEnd(const PlayOptions& options) {
+  return options.once || (!options.wavPath.empty() && options.seconds < 0 && options.events < 0);
+}
+
+// Where the music stops once the song's end is known.
+double songEndLimit() {
+  const double seconds = player.options.seconds;
+  return seconds >= 0 ? std::min(seconds, player.end.at) : player.end.at;
+}
+
 void onRow() {
   const SongTables& song = songTables;
   for (int c = 0; c < playedChannels && !player.effectsLoaded && !player.effectsWarned; ++c)
@@ -140,20 +150,19 @@ void onRow() {
       note(player.options.song + " uses instruments 71 and up, from an effects module, and " +
            "none was loaded (try --effects FILE)");
     }
-  const int order = song.currentOrder, row = song.currentRow;
+  const MusicPosition at = musicPosition();
+  const int order = at.order, row = at.row;
   if (player.end.reached || order < 0 || order >= maxOrders || row < 0 || row >= rowsPerPattern)
     return;
-  if (song.loopCount > 0) return;  // a pattern loop repeats rows on purpose
+  if (at.loopPassesLeft > 0) return;  // a pattern loop repeats rows on purpose
   if (!player.end.played[order][row]) {
     player.end.played[order][row] = true;
     return;
   }
   player.end.reached = true;
   player.end.at = platformMusicEventSeconds();
-}
-
-bool stopsAtEnd(const PlayOptions& options) {
-  return options.once || (!options.wavPath.empty() && options.seconds < 0 && options.events < 0);
+  // Set at once: the render must not go on past the start of this event.
+  if (stopsAtEnd(player.options)) platformRenderLimit(songEndLimit());
 }
 
 std::string clock(double seconds) {
@@ -203,11 +212,7 @@ bool finished() {
     disableMusicEvent();
     return platformMusicQueueEmpty();
   }
-  if (player.end.reached && stopsAtEnd(options)) {
-    disableMusicEvent();
-    platformRenderLimit(options.seconds >= 0 ? std::min(options.seconds, player.end.at)
-                                             : player.end.at);
-  }
+  if (player.end.reached && stopsAtEnd(options)) disableMusicEvent();
   return platformMusicLimitReached();
 }
 
