@@ -4,6 +4,12 @@
 //   phase (10 bits) + modulation -> waveform -> log-sine attenuation (4.8 fixed
 //   point, 1/256 of a halving) + (envelope + TL + KSL + tremolo) * 8
 //   -> exponent table -> 13-bit magnitude, sign by one's complement.
+//
+// The tables are the chip's ROMs and the application manual's tables. The
+// timing (which sample a write, an envelope step or an LFO step is first
+// heard on, the carriers of channels 6-8 a sample late, the noise generator's
+// steps) was measured sample for sample on the reference generator the tests
+// compare this core with, and follows it exactly.
 #include "ym3812/ym3812.h"
 
 #include <bit>
@@ -61,15 +67,18 @@ constexpr uint8_t kslShift[4] = {8, 1, 2, 0};
 // 12, 15, 15: the manual's table, the halves kept whole).
 constexpr uint8_t multiplierTable[16] = {1, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 20, 24, 24, 30, 30};
 
-// Envelope steps of the four rates within an octave of rates: which of eight
-// consecutive step times advance the envelope (rates 0-47) or advance it twice
-// as far (48-59).
+// Envelope steps of the four rates of an octave, 0 or 1 attenuation step at
+// each of eight consecutive step times (rates 4-51: octave o has a step time
+// every 2^(12 - o) samples, so octave 12 every sample); measured, and the
+// pattern the rate tables of the manual average to.
 constexpr uint8_t stepPattern[4][8] = {{0, 1, 0, 1, 0, 1, 0, 1},
                                        {0, 1, 0, 1, 1, 1, 0, 1},
                                        {0, 1, 1, 1, 0, 1, 1, 1},
                                        {0, 1, 1, 1, 1, 1, 1, 1}};
 
-// Rates 52-59: the sample times of eight at which the step is doubled.
+// Rates 52-59 step every sample, 1 (octave 13) or 2 (14) at a time; these are
+// the samples of eight at which the step is doubled (measured). Rates 60-63
+// step by 4.
 constexpr uint8_t doublePattern[4][8] = {{0, 0, 0, 0, 0, 0, 0, 0},
                                          {1, 1, 0, 0, 0, 0, 0, 0},
                                          {1, 1, 0, 0, 1, 1, 0, 0},
@@ -370,8 +379,11 @@ constexpr ExpTable expMagnitude = makeExpTable();
   return magnitude ^ -static_cast<int32_t>(wl >> 15);
 }
 
+// What every operator of one sample shares.
 struct Lfo {
-  int tremolo;  // envelope units for the operators with AM
+  int tremolo;     // envelope units for the operators with AM
+  uint32_t clock;  // envelope clock
+  int slowest;     // slowest rate octave that can step at this clock
 };
 
 int tremoloOf(const Ym3812& chip) {
@@ -409,12 +421,26 @@ int waveOf(const Ym3812& chip, const Ym3812Operator& op) {
   op.phase = (op.phase + op.step) & 0x7FFFF;
 }
 
+// runOperator - an operator's output at phase; modulators keep their last
+// two outputs for the feedback.
 [[gnu::always_inline]] inline int32_t runOperator(Ym3812Operator& op, uint32_t phase,
                                                   const Lfo& lfo) {
-  const int32_t out = operatorOut(op.wave, phase, levelOf(op, lfo.tremolo));
+  return operatorOut(op.wave, phase, levelOf(op, lfo.tremolo));
+}
+
+[[gnu::always_inline]] inline int32_t runModulator(Ym3812Operator& op, uint32_t phase,
+                                                   const Lfo& lfo) {
+  const int32_t out = runOperator(op, phase, lfo);
   op.previous = op.out;
   op.out = out;
   return out;
+}
+
+// stepDue - the envelope's step after the operator's output, unless it has
+// been released to silence (then it rests).
+[[gnu::always_inline]] inline void stepDue(Ym3812Operator& op, const Lfo& lfo) {
+  if (op.envelope == silence && op.stage == release) return;
+  stepEnvelope(op, lfo.clock, lfo.slowest);
 }
 
 [[gnu::always_inline]] inline uint32_t modulatorPhase(const Ym3812& chip, const Ym3812Operator& op,
@@ -435,9 +461,16 @@ struct ChannelOut {
 [[gnu::always_inline]] inline ChannelOut channelOut(Ym3812& chip, int ch, const Lfo& lfo) {
   Ym3812Operator& mod = chip.ops[modulatorSlot[ch]];
   Ym3812Operator& car = chip.ops[modulatorSlot[ch] + 3];
-  const int32_t m = runOperator(mod, modulatorPhase(chip, mod, ch), lfo);
-  if (additive(chip, ch)) return {m, runOperator(car, car.phase >> 9, lfo)};
-  return {0, runOperator(car, (car.phase >> 9) + static_cast<uint32_t>(m), lfo)};
+  advance(mod);
+  advance(car);
+  const int32_t m = runModulator(mod, modulatorPhase(chip, mod, ch), lfo);
+  const ChannelOut out =
+      additive(chip, ch)
+          ? ChannelOut{m, runOperator(car, car.phase >> 9, lfo)}
+          : ChannelOut{0, runOperator(car, (car.phase >> 9) + static_cast<uint32_t>(m), lfo)};
+  stepDue(mod, lfo);
+  stepDue(car, lfo);
+  return out;
 }
 
 uint32_t noiseBit(const Ym3812& chip);
@@ -452,6 +485,8 @@ uint32_t cymbalBit(uint32_t h, uint32_t t) {
 // sound at once, BD, SD and TC a sample late like the carriers they are.
 ChannelOut rhythmOut(Ym3812& chip, const Lfo& lfo) {
   const ChannelOut bd = channelOut(chip, 6, lfo);
+  for (int slot = 13; slot < 18; ++slot)
+    if (slot != 15) advance(chip.ops[slot]);
   Ym3812Operator& hh = chip.ops[13];
   Ym3812Operator& tom = chip.ops[14];
   Ym3812Operator& sd = chip.ops[16];
@@ -466,10 +501,12 @@ ChannelOut rhythmOut(Ym3812& chip, const Lfo& lfo) {
   const uint32_t sdPhase = ((h >> 8) & 1) << 9 | (((h >> 8) ^ noise) & 1) << 8;
   const uint32_t tcPhase = tcBit << 9 | 0x100;
   ChannelOut out{0, bd.carrier};
-  out.modulator += runOperator(hh, hhPhase, lfo);
-  out.modulator += runOperator(tom, tom.phase >> 9, lfo);
+  out.modulator += runModulator(hh, hhPhase, lfo);
+  out.modulator += runModulator(tom, tom.phase >> 9, lfo);
   out.carrier += runOperator(sd, sdPhase, lfo);
   out.carrier += runOperator(tc, tcPhase, lfo);
+  for (int slot = 13; slot < 18; ++slot)
+    if (slot != 15) stepDue(chip.ops[slot], lfo);
   return out;
 }
 
@@ -544,9 +581,8 @@ void ym3812Write(Ym3812& chip, int reg, int value) {
 int16_t ym3812Sample(Ym3812& chip) {
   // The vibrato moves on every 1024 samples.
   if ((chip.sampleCount & 1023) == 0) refreshAll(chip);
-  const Lfo lfo{chip.tremolo};
+  const Lfo lfo{chip.tremolo, chip.envelopeClock, slowestOctave(chip.envelopeClock)};
   chip.previousTcPhase = chip.ops[17].phase >> 9;
-  for (auto& op : chip.ops) advance(op);
   int32_t mix = 0;
   for (int ch = 0; ch < 6; ++ch) {
     const ChannelOut out = channelOut(chip, ch, lfo);
@@ -567,12 +603,6 @@ int16_t ym3812Sample(Ym3812& chip) {
   }
   mix += (late.modulator + chip.lateMix) * (rhythmMode(chip) ? 2 : 1);
   chip.lateMix = late.carrier;
-  const int slowest = slowestOctave(chip.envelopeClock);
-  for (auto& op : chip.ops) {
-    // Released to silence: the envelope rests.
-    if (op.envelope == silence && op.stage == release) continue;
-    stepEnvelope(op, chip.envelopeClock, slowest);
-  }
   ++chip.envelopeClock;
   stepNoise(chip);
   ++chip.sampleCount;

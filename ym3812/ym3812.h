@@ -7,7 +7,8 @@
 // 10h-15h; channel rows take 0-8):
 //
 //   01h      --x----- wave select enable (while clear every operator is a sine)
-//   08h      x------- CSM speech mode (not modelled)
+//   08h      x------- CSM speech mode: not modelled (the timers live in the port
+//                     model and never reach a generator, the reference's neither)
 //            -x------ note select: the key code's low bit is F-number bit 8, not 9
 //   20h+op   x------- AM: tremolo          -x------ VIB: vibrato
 //            --x----- EG type: hold at the sustain level while keyed
