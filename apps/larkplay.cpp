@@ -77,8 +77,6 @@ bool takeOption(CommandLine& line, PlayOptions& options) {
   return true;
 }
 
-enum class Parsed { play, help, version, wrong };
-
 Parsed parse(int argc, char** argv, PlayOptions& options, std::string& error) {
   CommandLine line = commandLine(argc, argv);
   while (nextArgument(line)) {
@@ -87,7 +85,7 @@ Parsed parse(int argc, char** argv, PlayOptions& options, std::string& error) {
     if (!takeOption(line, options)) return error = line.error, Parsed::wrong;
   }
   if (options.song.empty()) return error = "no song given", Parsed::wrong;
-  return Parsed::play;
+  return Parsed::run;
 }
 
 // Where the song ends: the first row it plays a second time, rows repeated by
@@ -134,6 +132,16 @@ bool effectsInstrumentsLoaded() {
   return false;
 }
 
+bool stopsAtEnd(const PlayOptions& options) {
+  return options.once || (!options.wavPath.empty() && options.seconds < 0 && options.events < 0);
+}
+
+// Where the music stops once the song's end is known.
+double songEndLimit() {
+  const double seconds = player.options.seconds;
+  return seconds >= 0 ? std::min(seconds, player.end.at) : player.end.at;
+}
+
 void onRow() {
   const SongTables& song = songTables;
   for (int c = 0; c < playedChannels && !player.effectsLoaded && !player.effectsWarned; ++c)
@@ -142,20 +150,19 @@ void onRow() {
       note(player.options.song + " uses instruments 71 and up, from an effects module, and " +
            "none was loaded (try --effects FILE)");
     }
-  const int order = song.currentOrder, row = song.currentRow;
+  const MusicPosition at = musicPosition();
+  const int order = at.order, row = at.row;
   if (player.end.reached || order < 0 || order >= maxOrders || row < 0 || row >= rowsPerPattern)
     return;
-  if (song.loopCount > 0) return;  // a pattern loop repeats rows on purpose
+  if (at.loopPassesLeft > 0) return;  // a pattern loop repeats rows on purpose
   if (!player.end.played[order][row]) {
     player.end.played[order][row] = true;
     return;
   }
   player.end.reached = true;
   player.end.at = platformMusicEventSeconds();
-}
-
-bool stopsAtEnd(const PlayOptions& options) {
-  return options.once || (!options.wavPath.empty() && options.seconds < 0 && options.events < 0);
+  // Set at once: the render must not go on past the start of this event.
+  if (stopsAtEnd(player.options)) platformRenderLimit(songEndLimit());
 }
 
 std::string clock(double seconds) {
@@ -205,11 +212,7 @@ bool finished() {
     disableMusicEvent();
     return platformMusicQueueEmpty();
   }
-  if (player.end.reached && stopsAtEnd(options)) {
-    disableMusicEvent();
-    platformRenderLimit(options.seconds >= 0 ? std::min(options.seconds, player.end.at)
-                                             : player.end.at);
-  }
+  if (player.end.reached && stopsAtEnd(options)) disableMusicEvent();
   return platformMusicLimitReached();
 }
 
@@ -280,30 +283,22 @@ void start(PlayOptions& options) {
 int main(int argc, char** argv) {
   PlayOptions& options = player.options;
   std::string error;
-  switch (parse(argc, argv, options, error)) {
-    case Parsed::help:
-      return std::fputs(usage, stdout), 0;
-    case Parsed::version:
-      return std::puts(versionLine("larkplay").c_str()), 0;
-    case Parsed::wrong:
-      return usageError("larkplay", error);
-    case Parsed::play:
-      break;
-  }
+  const int status = parsedOutcome(parse(argc, argv, options, error), "larkplay", usage, error);
+  if (status >= 0) return status;
   start(options);
   if (options.wavPath.empty()) rawTerminal();
   platformStartAudio();
-  const bool status = isatty(2);
+  const bool statusLine = isatty(2);
   double nextStatus = 0;
   while (!finished()) {
     readClock();
     readKeys();
-    if (status && platformMusicSeconds() >= nextStatus) {
+    if (statusLine && platformMusicSeconds() >= nextStatus) {
       showStatus(false);
       nextStatus = platformMusicSeconds() + 0.1;
     }
   }
-  if (status) showStatus(true);
+  if (statusLine) showStatus(true);
   restoreTerminal();
   setFmWriteObserver(nullptr);
   musicTickObserver = nullptr;

@@ -23,8 +23,9 @@ bool looksLikeOption(const std::string& text) {
 // The value of the current option, whatever it looks like; false when the
 // next argument is an option or there is none.
 bool rawValue(CommandLine& line, std::string& value, bool numeric) {
-  if (line.hasAttached) {
+  if (line.hasAttached) {  // "--opt=value" gives its first value only
     value = line.attached;
+    line.hasAttached = false;
     return true;
   }
   if (line.next >= line.argc) return false;
@@ -119,4 +120,35 @@ std::string versionLine(const char* program) {
 int usageError(const char* program, const std::string& message) {
   std::fprintf(stderr, "%s: %s (try --help)\n", program, message.c_str());
   return exitUsageError;
+}
+
+Parsed plainArguments(int argc, char** argv, size_t count, std::vector<std::string>& arguments,
+                      std::string& error) {
+  CommandLine line = commandLine(argc, argv);
+  while (nextArgument(line)) {
+    if (isHelp(line)) return Parsed::help;
+    if (isVersion(line)) return Parsed::version;
+    if (isOption(line)) return unexpected(line), error = line.error, Parsed::wrong;
+    arguments.push_back(line.arg);
+  }
+  if (arguments.size() > count)
+    return error = "unexpected argument " + arguments[count], Parsed::wrong;
+  if (arguments.size() < count) return error = "missing arguments", Parsed::wrong;
+  return Parsed::run;
+}
+
+int parsedOutcome(Parsed parsed, const char* program, const char* help, const std::string& error) {
+  switch (parsed) {
+    case Parsed::help:
+      std::fputs(help, stdout);
+      return 0;
+    case Parsed::version:
+      std::puts(versionLine(program).c_str());
+      return 0;
+    case Parsed::wrong:
+      return usageError(program, error);
+    case Parsed::run:
+      break;
+  }
+  return -1;
 }

@@ -4,7 +4,9 @@
 // exit statuses.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 constexpr int exitRuntimeError = 1;   // the program ran and failed
 constexpr int exitUsageError = 2;     // the command line was wrong
@@ -40,6 +42,16 @@ bool takeWhole(CommandLine& line, long& value, long low, long high);
 bool takeFlag(CommandLine& line);
 // Sets error to "unknown option ARG" or "unexpected argument ARG"; false.
 bool unexpected(CommandLine& line);
+
+// What a program's command line asks for.
+enum class Parsed { run, help, version, wrong };
+// The command line of a tool with only plain arguments, -h/--help and
+// --version: wrong (with error) unless there are exactly count of them.
+Parsed plainArguments(int argc, char** argv, size_t count, std::vector<std::string>& arguments,
+                      std::string& error);
+// Prints what a parse gave: help to stdout, the version, or a usage error;
+// returns the exit status, or -1 when the program should run.
+int parsedOutcome(Parsed parsed, const char* program, const char* help, const std::string& error);
 
 // "PROGRAM VERSION", the project's version.
 std::string versionLine(const char* program);

@@ -1,6 +1,5 @@
 #include "platform/startup.h"
 
-#include <signal.h>
 #include <cstdio>
 #include <cstdlib>
 
@@ -12,41 +11,7 @@
 
 namespace {
 bool started = false;
-volatile sig_atomic_t interrupted = 0;
-
-void onInterrupt(int) {
-  interrupted = 1;
-}
-
-// Caught before SDL starts, so that SDL leaves them alone; a signal the
-// program was started with ignored stays ignored.
-void catchInterrupts() {
-  for (const int signal : {SIGINT, SIGTERM}) {
-    struct sigaction current {};
-    sigaction(signal, nullptr, &current);
-    if (current.sa_handler == SIG_IGN) continue;
-    struct sigaction action {};
-    action.sa_handler = onInterrupt;
-    sigemptyset(&action.sa_mask);
-    sigaction(signal, &action, nullptr);
-  }
-}
 }  // namespace
-
-bool platformInterrupted() {
-  return interrupted != 0;
-}
-
-namespace {
-int faults = 0;
-}
-
-void platformNoteFault() {
-  ++faults;
-}
-int platformFaults() {
-  return faults;
-}
 
 static bool openTrace(const std::string& path, std::string& error) {
   if (path.empty()) return true;
@@ -58,7 +23,7 @@ static bool openTrace(const std::string& path, std::string& error) {
 bool platformStartWith(OpenLiveBackend openLive, const char* program,
                        const PlatformOptions& options, bool withSound, std::string& error) {
   if (started) platformStop();
-  catchInterrupts();
+  platformCatchInterrupts();
   chooseDataFolder(options.bundledFiles ? "image.pal" : nullptr);
   machineReset(program);
   if (options.simulated) {

@@ -69,6 +69,8 @@ bool platformStart(const char* program, const PlatformOptions& options, bool wit
 // they are ignored); the card takes it as a key, the programs then end with
 // status 130.
 bool platformInterrupted();
+// Catches SIGINT and SIGTERM for platformInterrupted (platformStart does).
+void platformCatchInterrupts();
 // A file the run should have written could not be: the program ends with
 // status 1. Counted over the process's life.
 void platformNoteFault();

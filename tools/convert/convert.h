@@ -21,6 +21,18 @@ struct ConvertedCard {
 // A picture as read from its file, scaled to cover 640 x 400 (cropped around
 // the centre), as sRGB values 0-1.
 FloatImage coverPicture(const RgbImage& file);
+// The smallest picture a card is made from.
+constexpr int smallestPictureWidth = 64, smallestPictureHeight = 40;
+
+// coverPicture straight from a PNG or JPEG file, read a row at a time so that
+// a large photo costs little more memory than the card; width and height are
+// the file's. False with a one-line error naming the file.
+bool coverPictureFile(const std::string& path, FloatImage& picture, int& width, int& height,
+                      std::string& error);
+// waterFromMask straight from a mask file of width x height.
+bool waterFromMaskFile(const std::string& path, int width, int height, std::vector<uint8_t>& water,
+                       std::string& error);
+
 // The water from a mask the size of the picture file (width x height), light
 // where there is water (over mid grey), scaled and cropped like the picture:
 // one byte per pixel of the 640 x 400 picture, 1 for water.

@@ -12,7 +12,7 @@ bool readPng(const std::string& path, RgbImage& image, std::string& error) {
     error = path + ": " + png.message;
     return false;
   }
-  png.format = PNG_FORMAT_RGB;  // alpha, if any, is laid over the black below
+  png.format = PNG_FORMAT_RGB;  // alpha, if any, is laid over the white below
   if (png.width == 0 || png.height == 0 || png.width > 16384 || png.height > 16384) {
     png_image_free(&png);
     error = path + ": picture size out of range";
@@ -21,8 +21,8 @@ bool readPng(const std::string& path, RgbImage& image, std::string& error) {
   image.width = static_cast<int>(png.width);
   image.height = static_cast<int>(png.height);
   image.rgb.assign(PNG_IMAGE_SIZE(png), 0);
-  const png_color black = {0, 0, 0};
-  if (!png_image_finish_read(&png, &black, image.rgb.data(), 0, nullptr)) {
+  const png_color white = {255, 255, 255};
+  if (!png_image_finish_read(&png, &white, image.rgb.data(), 0, nullptr)) {
     error = path + ": " + png.message;
     png_image_free(&png);
     return false;

@@ -13,6 +13,6 @@ struct RgbImage {
 };
 
 // Any PNG (grey, palette, 16-bit, with alpha) as 8-bit RGB; transparent parts
-// are laid over black. False with a one-line error for anything unreadable.
+// are laid over white. False with a one-line error for anything unreadable.
 bool readPng(const std::string& path, RgbImage& image, std::string& error);
 bool writePng(const std::string& path, const RgbImage& image, std::string& error);

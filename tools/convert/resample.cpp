@@ -13,42 +13,58 @@ double mitchell(double x) {
   return 0.0;
 }
 
+}  // namespace
+
+AxisWeights axisWeights(int inLength, int outLength, double scale, double offset) {
+  AxisWeights axis;
+  axis.inLength = inLength;
+  const double stretch = std::min(1.0, scale);  // kernel widened when shrinking
+  const double support = 2.0 / stretch;
+  for (int o = 0; o < outLength; ++o) {
+    const double centre = (o + 0.5 + offset) / scale - 0.5;
+    AxisWeights::Tap& tap = axis.taps.emplace_back();
+    tap.first = static_cast<int>(std::floor(centre - support)) + 1;
+    const int last = static_cast<int>(std::floor(centre + support));
+    for (int i = tap.first; i <= last; ++i)
+      tap.total += tap.weights.emplace_back(mitchell((i - centre) * stretch));
+  }
+  return axis;
+}
+
+namespace {
+
+// One output value: the taps' weighted sum of the samples at(i), clamped.
+template <typename Sample>
+float filtered(const AxisWeights& axis, const AxisWeights::Tap& tap, Sample at) {
+  double sum = 0.0;
+  for (size_t k = 0; k < tap.weights.size(); ++k)
+    sum += tap.weights[k] * at(std::clamp(tap.first + static_cast<int>(k), 0, axis.inLength - 1));
+  return static_cast<float>(std::clamp(sum / tap.total, 0.0, 1.0));
+}
+
 // Resamples along one axis: output index o samples the source at
-// (o + 0.5 + offset) / scale - 0.5. A row step of 1 works along rows, a step
-// of width along columns.
+// (o + 0.5 + offset) / scale - 0.5. Along rows, or else along columns.
 FloatImage resizeAxis(const FloatImage& src, int outLength, double scale, double offset,
                       bool alongRows) {
   FloatImage out = src;
   (alongRows ? out.width : out.height) = outLength;
   out.values.assign(static_cast<size_t>(out.width) * out.height * src.channels, 0.0f);
-  const int inLength = alongRows ? src.width : src.height;
+  const AxisWeights axis =
+      axisWeights(alongRows ? src.width : src.height, outLength, scale, offset);
   const int lines = alongRows ? src.height : src.width;
-  const double stretch = std::min(1.0, scale);  // kernel widened when shrinking
-  const double support = 2.0 / stretch;
-  std::vector<double> weights;
-  for (int o = 0; o < outLength; ++o) {
-    const double centre = (o + 0.5 + offset) / scale - 0.5;
-    const int first = static_cast<int>(std::floor(centre - support)) + 1;
-    const int last = static_cast<int>(std::floor(centre + support));
-    weights.clear();
-    double total = 0.0;
-    for (int i = first; i <= last; ++i)
-      total += weights.emplace_back(mitchell((i - centre) * stretch));
+  if (alongRows) {
     for (int line = 0; line < lines; ++line)
-      for (int c = 0; c < src.channels; ++c) {
-        double sum = 0.0;
-        for (int i = first; i <= last; ++i) {
-          const int at = std::clamp(i, 0, inLength - 1);
-          const size_t pixel = alongRows ? static_cast<size_t>(line) * src.width + at
-                                         : static_cast<size_t>(at) * src.width + line;
-          sum += weights[i - first] * src.values[pixel * src.channels + c];
-        }
-        const size_t outPixel = alongRows ? static_cast<size_t>(line) * out.width + o
-                                          : static_cast<size_t>(o) * out.width + line;
-        out.values[outPixel * src.channels + c] =
-            static_cast<float>(std::clamp(sum / total, 0.0, 1.0));
-      }
+      resampleRow(axis, &src.values[static_cast<size_t>(line) * src.width * src.channels],
+                  src.channels, &out.values[static_cast<size_t>(line) * out.width * src.channels]);
+    return out;
   }
+  for (int o = 0; o < outLength; ++o)
+    for (int line = 0; line < lines; ++line)
+      for (int c = 0; c < src.channels; ++c)
+        out.values[(static_cast<size_t>(o) * out.width + line) * src.channels + c] =
+            filtered(axis, axis.taps[o], [&](int at) {
+              return src.values[(static_cast<size_t>(at) * src.width + line) * src.channels + c];
+            });
   return out;
 }
 
@@ -75,6 +91,36 @@ FloatImage srgbFromLinearImage(const FloatImage& image) {
   FloatImage out = image;
   for (float& v : out.values) v = srgbFromLinear(v);
   return out;
+}
+
+void resampleRow(const AxisWeights& axis, const float* in, int channels, float* out) {
+  for (size_t o = 0; o < axis.taps.size(); ++o)
+    for (int c = 0; c < channels; ++c)
+      out[o * channels + c] = filtered(
+          axis, axis.taps[o], [&](int at) { return in[static_cast<size_t>(at) * channels + c]; });
+}
+
+void coverRowsStart(CoverRows& cover, int inWidth, int inHeight, int channels, int width,
+                    int height) {
+  cover.scale =
+      std::max(static_cast<double>(width) / inWidth, static_cast<double>(height) / inHeight);
+  cover.height = height;
+  cover.offsetY = (inHeight * cover.scale - height) / 2.0;
+  cover.across = axisWeights(inWidth, width, cover.scale, (inWidth * cover.scale - width) / 2.0);
+  cover.image = FloatImage{width, inHeight, channels, {}};
+  cover.image.values.assign(static_cast<size_t>(width) * inHeight * channels, 0.0f);
+}
+
+void coverRowsAdd(CoverRows& cover, int y, const float* row) {
+  const FloatImage& image = cover.image;
+  resampleRow(cover.across, row, image.channels,
+              &cover.image.values[static_cast<size_t>(y) * image.width * image.channels]);
+}
+
+FloatImage coverRowsFinish(CoverRows& cover) {
+  FloatImage done = resizeAxis(cover.image, cover.height, cover.scale, cover.offsetY, false);
+  cover.image = FloatImage{};
+  return done;
 }
 
 FloatImage coverResize(const FloatImage& image, int width, int height) {
