@@ -59,14 +59,14 @@ double traceTime() {
 
 // Renders what the output will want soon, never past the end of the queued
 // pauses: the event's writes are stamped there and must be queued before
-// the render reaches it.
+// the render reaches it. While no pause is queued the music has not started
+// (or has ended) and the timeline stands, so the music's first writes land
+// on the first samples.
 void renderAudio() {
-  if (!web.sound || !pageAudioRunning()) return;
+  if (!web.sound || !web.queuePending || !pageAudioRunning()) return;
   const auto taken = static_cast<int64_t>(pageAudioTaken());
   if (web.timeline.position - taken > lookahead / 2) return;
-  int64_t target = taken + lookahead;
-  if (web.queuePending) target = std::min(target, audioSampleAt(web.queueEnd));
-  audioRenderUpTo(web.timeline, target);
+  audioRenderUpTo(web.timeline, std::min(taken + lookahead, audioSampleAt(web.queueEnd)));
 }
 
 void toPage(void*, const int16_t* samples, int count) {
