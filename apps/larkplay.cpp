@@ -235,13 +235,16 @@ void rawTerminal() {
   std::atexit(restoreTerminal);
 }
 
-void readKeys() {
+// Keys from the terminal; a pause shows on the status line at once, since
+// the line otherwise follows the music, which then stands.
+void readKeys(bool statusLine) {
   char key = 0;
   while (terminalRaw && read(0, &key, 1) == 1) {
     if (key == 'q' || key == 'Q') player.quit = true;
     if (key == ' ') {
       player.paused = !player.paused;
       platformPauseAudio(player.paused);
+      if (statusLine) showStatus(false);
     }
   }
 }
@@ -292,7 +295,7 @@ int main(int argc, char** argv) {
   double nextStatus = 0;
   while (!finished()) {
     readClock();
-    readKeys();
+    readKeys(statusLine);
     if (statusLine && platformMusicSeconds() >= nextStatus) {
       showStatus(false);
       nextStatus = platformMusicSeconds() + 0.1;

@@ -49,7 +49,8 @@ TEST(Larkplay, HelpListsTheOptions) {
   const ProgramResult run = runProgram(larkplay, {"--help"});
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.out.rfind("usage: larkplay SONG.s3m", 0), 0u) << run.out;
-  for (const char* option : {"--wav", "--seconds", "--events", "--effects", "--fm-log"})
+  for (const char* option : {"--wav", "--seconds", "--events", "--effects", "--fm-log", "--once",
+                             "song's end", "sine wave", "note-off"})
     EXPECT_NE(run.out.find(option), std::string::npos) << option;
   EXPECT_EQ(run.err, "");
 }
@@ -465,7 +466,10 @@ TEST(Larkplay, TerminalKeysPauseAndQuit) {
     }
   };
   const auto events = [] { return eventLines(logLines("fm.log")).size(); };
-  readFor(0.8);
+  // Keys are taken once the status line shows.
+  for (int tries = 0; tries < 50 && shown.find(" order ") == std::string::npos; ++tries)
+    readFor(0.1);
+  readFor(0.3);
   ASSERT_EQ(write(terminal, " ", 1), 1);
   readFor(0.4);  // the device's buffers drain
   const size_t paused = events();
