@@ -126,10 +126,7 @@ void note(const std::string& message) {
 }
 
 bool effectsInstrumentsLoaded() {
-  for (int i = songInstrumentLimit + 1; i <= maxInstruments; ++i)
-    for (const uint8_t byte : songTables.adlibParams[i])
-      if (byte != 0) return true;
-  return false;
+  return effectInstrumentsHeld() > 0;
 }
 
 bool stopsAtEnd(const PlayOptions& options) {
@@ -143,9 +140,8 @@ double songEndLimit() {
 }
 
 void onRow() {
-  const SongTables& song = songTables;
   for (int c = 0; c < playedChannels && !player.effectsLoaded && !player.effectsWarned; ++c)
-    if (song.channels[c].instrument > songInstrumentLimit) {
+    if (rowInstrument(c) > songInstrumentLimit) {
       player.effectsWarned = true;
       note(player.options.song + " uses instruments 71 and up, from an effects module, and " +
            "none was loaded (try --effects FILE)");
