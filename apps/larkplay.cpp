@@ -292,8 +292,10 @@ int main(int argc, char** argv) {
   while (!finished()) {
     readClock();
     readKeys(statusLine);
-    if (statusLine && platformMusicSeconds() >= nextStatus) {
-      showStatus(false);
+    if (platformMusicSeconds() >= nextStatus) {
+      if (statusLine) showStatus(false);
+      // Playing live, the log keeps up with the music, so it can be followed.
+      if (player.fmLog && options.wavPath.empty()) std::fflush(player.fmLog);
       nextStatus = platformMusicSeconds() + 0.1;
     }
   }

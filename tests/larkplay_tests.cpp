@@ -441,10 +441,18 @@ TEST(Larkplay, WarnsOfWhatTheSongLacks) {
   }
 }
 
-// On a terminal the status line shows the song's title; space pauses the
-// music (no event runs while it stands) and q ends the player.
+// On a terminal the status line shows the song's title and, once it has come
+// round, its length; space pauses the music (no event runs while it stands)
+// and q ends the player. The song: ten rows at speed 2, 0.41 s long.
 TEST(Larkplay, TerminalKeysPauseAndQuit) {
   SongFolder folder;
+  S3mModule module;
+  module.speed = 2;
+  module.orders = {0};
+  module.instruments = {sineInstrument()};
+  module.patterns = {
+      packPattern({{0, 0, s3mNote(4, 0), 1, -1, 0, 0}, {9, 1, -1, 0, -1, s3mCommand('C'), 0}})};
+  folder.write("song.s3m", buildS3m(module));
   int terminal = -1;
   const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
   ASSERT_GE(pid, 0);
@@ -485,6 +493,7 @@ TEST(Larkplay, TerminalKeysPauseAndQuit) {
   close(terminal);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_NE(shown.find("test module  order"), std::string::npos) << shown;
+  EXPECT_NE(shown.find(" / 0:00.4"), std::string::npos) << shown;
   EXPECT_NE(shown.find("(paused)"), std::string::npos);
 }
 
