@@ -58,15 +58,24 @@ INSTANTIATE_TEST_SUITE_P(Modules, CorpusDiff,
                                            "mpt_TonePortamentoWithAdlibNote.s3m"));
 
 // Random streams through the ports: every register, 01h toggled, rhythm mode.
-// Disabled while the last differences (below -29 dBFS) are being tracked down.
 class RandomDiff : public ::testing::TestWithParam<uint32_t> {};
 
-TEST_P(RandomDiff, DISABLED_MatchesTheReference) {
+void expectRandomIdentical(uint32_t seed, int writes) {
   int64_t samples = 0;
-  const auto writes = randomWrites(GetParam(), 3000, samples);
-  expectIdentical(compareCores(writes, samples, true), "seed " + std::to_string(GetParam()));
+  const auto stream = randomWrites(seed, writes, samples);
+  expectIdentical(compareCores(stream, samples, true), "seed " + std::to_string(seed));
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomDiff, ::testing::Range(1u, 9u));
+TEST_P(RandomDiff, MatchesTheReference) {
+  expectRandomIdentical(GetParam(), 3000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomDiff, ::testing::Range(1u, 13u));
+
+// The long run (ctest label long, left out of the presets' runs): many more
+// and longer streams, a few minutes of audio each.
+TEST(Ym3812LongDiff, RandomStreams) {
+  for (uint32_t seed = 1000; seed < 1040; ++seed) expectRandomIdentical(seed, 30000);
+}
 
 }  // namespace

@@ -249,6 +249,12 @@ int envelopeStep(int rate, uint32_t clock) {
   return (1 + doublePattern[row][clock & 7]) << (octave - 13);
 }
 
+// sustainTarget - the decay's end, in sixteenths of the attenuation range:
+// SL 15 means the whole range (93 dB), the others 3 dB each.
+int sustainTarget(const Ym3812Operator& op) {
+  return sustainLevel(op) == 15 ? 31 : sustainLevel(op);
+}
+
 void stepEnvelope(Ym3812Operator& op, uint32_t clock) {
   int env = op.envelope;
   // Quirk: a stage that has reached its end hands over to the next one in a
@@ -257,7 +263,7 @@ void stepEnvelope(Ym3812Operator& op, uint32_t clock) {
     op.stage = decay;
     return;
   }
-  if (op.stage == decay && (env >> 4) == (sustainLevel(op) == 15 ? 31 : sustainLevel(op))) {
+  if (op.stage == decay && (env >> 4) >= sustainTarget(op)) {
     op.stage = sustain;
     return;
   }

@@ -168,7 +168,7 @@ std::vector<StampedWrite> randomWrites(uint32_t seed, int count, int64_t& sample
   for (int i = 0; i < count; ++i) {
     // Bursts: a third of the writes land on the sample of the one before.
     if (pick(3)) at += pick(8) == 0 ? pick(4000) : pick(300);
-    const int kind = pick(20);
+    const int kind = pick(21);
     const int op = slotOffset[pick(18)];
     const int ch = pick(9);
     if (kind < 4) {
@@ -191,8 +191,13 @@ std::vector<StampedWrite> randomWrites(uint32_t seed, int count, int64_t& sample
       add(0x40 + op, static_cast<int>(random()));
     } else if (kind < 19) {
       add(0x60 + op, static_cast<int>(random()));
-    } else {
+    } else if (kind < 20) {
       add(0x80 + op, static_cast<int>(random()));
+    } else {
+      // Any register, the timers' and the gaps' too (but not CSM, which the
+      // core leaves out).
+      const int reg = pick(256);
+      add(reg, reg == 0x08 ? static_cast<int>(random()) & 0x7F : static_cast<int>(random()));
     }
   }
   samples = at + 4000;

@@ -40,5 +40,6 @@ std::vector<StampedWrite> engineWrites(const std::string& songPath, const std::s
 
 // A random stream of count writes over every register an OPL2 has (rhythm
 // keys, both BDh depths, waveforms with 01h toggled, feedback, KSR and KSL,
-// key-on in attack and release, F-number changes, bursts on one sample).
+// key-on in attack and release, F-number changes, bursts on one sample, and
+// now and then any register at all).
 std::vector<StampedWrite> randomWrites(uint32_t seed, int count, int64_t& samples);
