@@ -231,13 +231,16 @@ void rawTerminal() {
   std::atexit(restoreTerminal);
 }
 
-void readKeys() {
+// Keys from the terminal; a pause shows on the status line at once, since
+// the line otherwise follows the music, which then stands.
+void readKeys(bool statusLine) {
   char key = 0;
   while (terminalRaw && read(0, &key, 1) == 1) {
     if (key == 'q' || key == 'Q') player.quit = true;
     if (key == ' ') {
       player.paused = !player.paused;
       platformPauseAudio(player.paused);
+      if (statusLine) showStatus(false);
     }
   }
 }
@@ -288,9 +291,11 @@ int main(int argc, char** argv) {
   double nextStatus = 0;
   while (!finished()) {
     readClock();
-    readKeys();
-    if (statusLine && platformMusicSeconds() >= nextStatus) {
-      showStatus(false);
+    readKeys(statusLine);
+    if (platformMusicSeconds() >= nextStatus) {
+      if (statusLine) showStatus(false);
+      // Playing live, the log keeps up with the music, so it can be followed.
+      if (player.fmLog && options.wavPath.empty()) std::fflush(player.fmLog);
       nextStatus = platformMusicSeconds() + 0.1;
     }
   }
