@@ -4,18 +4,32 @@
 #include <string>
 
 #include "platform/startup.h"
+#include "record/recorder.h"
+
+namespace {
+const SoundSteps* runSound = nullptr;
+void runWithSound() {
+  runCard(runSound);
+}
+}  // namespace
 
 int cardMain(const char* program, int argc, char** argv, const SoundSteps* sound) {
   PlatformOptions options;
+  RecordOptions record;
   std::string error;
   bool help = false;
-  if (!parsePlatformOptions(argc, argv, options, error, help, sound != nullptr)) {
+  if (!takeRecordOptions(argc, argv, record, error) ||
+      !parsePlatformOptions(argc, argv, options, error, help, sound != nullptr)) {
     if (help) {
-      std::fputs(platformUsage(program, sound != nullptr).c_str(), stdout);
+      std::fputs((platformUsage(program, sound != nullptr) + recordUsage()).c_str(), stdout);
       return 0;
     }
     std::fprintf(stderr, "%s: %s (try --help)\n", program, error.c_str());
     return 2;
+  }
+  if (!record.path.empty()) {
+    runSound = sound;
+    return recordCard(program, record, options, sound != nullptr, runWithSound);
   }
   if (!platformStart(program, options, sound != nullptr, error)) {
     platformStop();

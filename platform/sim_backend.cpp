@@ -19,6 +19,8 @@ struct Sim {
   double t = 0;  // virtual time, seconds since midnight
   size_t nextKey = 0;
   std::vector<bool> shotTaken;
+  long nextFrame = 0;    // k of the next frame of options.frames
+  int64_t rendered = 0;  // samples rendered so far
   FmSynth* synth = nullptr;
   WavWriter wav;
 };
@@ -57,8 +59,21 @@ void takeScreenshots(const DisplayView& display, bool all) {
   }
 }
 
+// Frames up to the present moment (before the operation that follows).
+void takeFrames(const DisplayView& display) {
+  const FrameHook& hook = sim.options.frames;
+  if (!hook.take || hook.every <= 0) return;
+  for (;;) {
+    const double at = hook.first + static_cast<double>(sim.nextFrame) * hook.every;
+    if (elapsed() < at) return;
+    ++sim.nextFrame;
+    hook.take(hook.context, at, display);
+  }
+}
+
 void beforeOperation(const DisplayView& display) {
   takeScreenshots(display, false);
+  takeFrames(display);
 }
 void displayChanged(const DisplayView&, bool) {}
 void musicQueued(const MusicQueue&) {}
@@ -69,14 +84,22 @@ bool musicDue(double at) {
   return elapsed() >= at;
 }
 
+// Whether rendered sound goes anywhere.
+bool soundKept() {
+  return sim.wav.file || sim.options.audioSink.take;
+}
+
 // Renders the audio up to sample position end; without a synthesiser the
 // machine is silent.
 void renderUpTo(int64_t end) {
   int16_t buffer[4096] = {};
-  while (sim.wav.file && sim.wav.frames < end) {
-    const auto count = static_cast<int>(std::min<int64_t>(4096, end - sim.wav.frames));
+  while (soundKept() && sim.rendered < end) {
+    const auto count = static_cast<int>(std::min<int64_t>(4096, end - sim.rendered));
     if (sim.synth) fmSynthRender(sim.synth, buffer, count);
-    wavWrite(sim.wav, buffer, count);
+    if (sim.wav.file) wavWrite(sim.wav, buffer, count);
+    const AudioSink& sink = sim.options.audioSink;
+    if (sink.take) sink.take(sink.context, buffer, count);
+    sim.rendered += count;
   }
 }
 
@@ -96,8 +119,9 @@ void renderLimit(double) {}
 
 void stop(const DisplayView& display) {
   takeScreenshots(display, true);
+  takeFrames(display);
+  renderUpTo(sampleAt(elapsed()));
   if (sim.wav.file) {
-    renderUpTo(sampleAt(elapsed()));
     if (!wavClose(sim.wav))
       std::fprintf(stderr, "%s: cannot write %s\n", sim.program, sim.options.wavPath.c_str());
   }
@@ -128,11 +152,10 @@ const Backend* simBackend(const char* program, const SimOptions& options, bool w
   sim.t = options.start;
   sim.shotTaken.assign(options.screenshots.size(), false);
   // With --no-fm the run's audio is silence, written all the same.
-  if (withFm && !options.wavPath.empty()) {
-    if (!wavOpen(sim.wav, options.wavPath.c_str(), fmSampleRate, 1))
-      std::fprintf(stderr, "%s: cannot write %s\n", sim.program, options.wavPath.c_str());
-    else if (!options.noFm)
-      sim.synth = fmSynthCreate();
-  }
+  if (!withFm) sim.options.audioSink = AudioSink{};
+  if (withFm && !options.wavPath.empty() &&
+      !wavOpen(sim.wav, options.wavPath.c_str(), fmSampleRate, 1))
+    std::fprintf(stderr, "%s: cannot write %s\n", sim.program, options.wavPath.c_str());
+  if (soundKept() && !options.noFm) sim.synth = fmSynthCreate();
   return &backend;
 }

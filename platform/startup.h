@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/recording_hooks.h"
+
 struct SimOptions {
   double start = 1000.0;             // virtual seconds since midnight at start
   double step = 1.0 / 1024.0;        // virtual time added after each clock read
@@ -19,6 +21,8 @@ struct SimOptions {
   std::string wavPath;                                      // "" = no audio rendered
   // Trace only while FROM <= t - start < TO, for any window; none: all.
   std::vector<std::pair<double, double>> traceWindows;
+  FrameHook frames;     // recorders: the display at regular moments
+  AudioSink audioSink;  // recorders: the run's sound (with a synthesiser)
 };
 
 struct LiveOptions {
