@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 
 void (*musicTickObserver)(int pauseLength) = nullptr;
+void (*musicRowObserver)() = nullptr;
 
 namespace {
 constexpr int ticksPerEvent = 2;
@@ -22,6 +23,10 @@ bool musicTick() {
   if (musicTickObserver) musicTickObserver(pauseLength);
   for (int tick = 0; tick < ticksPerEvent; ++tick) sequencerTick();
   return true;
+}
+
+MusicPosition musicPosition() {
+  return {songTables.currentOrder, songTables.currentRow, songTables.loopCount};
 }
 
 void onMusicEvent() {

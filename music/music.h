@@ -29,9 +29,22 @@ void stopMusic();
 // while the tables change and resumes it when the first order is below 255.
 void loadModule(const char* fileName);
 
+// Where the song is: the order (0-based) and the row that play now, and how
+// many more times a running pattern loop goes back (0: none runs).
+struct MusicPosition {
+  int order = 0;
+  int row = 0;
+  int loopPassesLeft = 0;
+};
+MusicPosition musicPosition();
+
 // Handler of the music-queue event.
 void onMusicEvent();
 
 // The player's music log: when set, called by musicTick once it has computed
 // pauseLength, before its two sequencer ticks. Null by default.
 extern void (*musicTickObserver)(int pauseLength);
+// The player: when set, called each time a row has been decoded into the
+// channels' cells (songTables.currentOrder and currentRow name it). Null by
+// default; observing changes nothing in the playback.
+extern void (*musicRowObserver)();

@@ -1,5 +1,5 @@
 // font8x16.cpp - the text cells' glyphs, 16 rows of 8 pixels, bit 7 the
-// leftmost pixel, sorted by character. Made by tools/psf_to_font.py (do not
+// leftmost pixel, sorted by character. Made by tools/scripts/psf_to_font.py (do not
 // edit) from Terminus Font, Debian console-setup-linux:
 // Lat15-Terminus16, Uni2-Terminus16, Uni3-Terminus16.
 // SIL Open Font License 1.1, see platform/FONT-LICENSE.

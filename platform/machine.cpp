@@ -5,6 +5,7 @@
 #include <new>
 
 #include "platform/platform.h"
+#include "platform/startup.h"
 
 Machine machine;
 
@@ -197,8 +198,13 @@ void disableMusicEvent() {
 bool takeKey() {
   beforeOperation();
   deliverMusicEvent();
-  if (!machine.backend->keyWaiting()) return false;
-  machine.backend->consumeKey();
+  if (platformInterrupted() && !machine.interruptTaken) {
+    // An interrupt ends the card the way a key does: through its exit fade.
+    machine.interruptTaken = true;
+  } else {
+    if (!machine.backend->keyWaiting()) return false;
+    machine.backend->consumeKey();
+  }
   traceLine("key");
   return true;
 }

@@ -44,6 +44,8 @@ struct Backend {
   void (*renderLimit)(double seconds);  // rendering to a file stops here
   // The run ends: final screenshots, files written, devices closed.
   void (*stop)(const DisplayView& display);
+  bool (*musicLimitReached)();      // the music has reached the render limit
+  void (*pauseAudio)(bool paused);  // the player: the music timeline stands or goes on
 };
 
 struct Machine {
@@ -62,6 +64,7 @@ struct Machine {
   std::string* traceSink = nullptr;
   bool (*traceWanted)() = nullptr;  // null: every line; else lines only while true
   const char* program = "larkcard";
+  bool interruptTaken = false;  // SIGINT or SIGTERM has been given to the card as a key
 };
 
 extern Machine machine;

@@ -1,12 +1,13 @@
-// recording_hooks.h - what a recorder of a simulated run plugs in: the
-// rendered samples in order, and the display at given virtual moments.
+// recording_hooks.h - what a recorder of a run plugs in: the rendered
+// samples as they come off the audio timeline, and (on the simulated
+// machine) the display at given virtual moments.
 #pragma once
 
 #include <cstdint>
 
 struct DisplayView;
 
-// Receives every sample the run's sound renders, in order, at the chip's
+// Receives every sample the audio timeline renders, in order, at the chip's
 // rate (mono). Samples are rendered lazily: up to the latest register write
 // while the run goes on, the rest when it stops.
 struct AudioSink {

@@ -23,7 +23,7 @@ void screenFill(Screen& screen, int x1, int y1, int x2, int y2, int colour) {
 static void drawBlockRow(Screen& screen, int x, int y, const uint8_t* row, int width,
                          int planeBytes) {
   const int first = std::max(0, -x);
-  const int last = std::min(width, 640 - x);
+  const int last = std::min(width, screenWidth - x);
   for (int i = first; i < last; ++i) {
     const int byte = i >> 3;
     const int bit = 7 - (i & 7);
@@ -44,7 +44,7 @@ BlockSize screenDrawBlock(Screen& screen, int x, int y, const uint8_t* block, lo
     const long start = 4 + r * rowBytes;
     if (start + rowBytes > size) break;  // the block ends before its last rows
     if (y + r < 0) continue;
-    if (y + r > 479) break;
+    if (y + r >= screenHeight) break;
     drawBlockRow(screen, x, y + r, block + start, width, planeBytes);
   }
   return {width, height};
@@ -65,10 +65,10 @@ static void drawGlyph(Screen& screen, int row, int column, char32_t code) {
 void screenPrint(Screen& screen, std::string_view text) {
   for (size_t pos = 0; pos < text.size();) {
     const char32_t code = nextCharacter(text, pos);
-    if (screen.cursorRow < 1 || screen.cursorRow > 30) return;  // no scrolling
-    if (screen.cursorColumn >= 1 && screen.cursorColumn <= 80)
+    if (screen.cursorRow < 1 || screen.cursorRow > textRows) return;  // no scrolling
+    if (screen.cursorColumn >= 1 && screen.cursorColumn <= textColumns)
       drawGlyph(screen, screen.cursorRow, screen.cursorColumn, code);
-    if (++screen.cursorColumn > 80) {
+    if (++screen.cursorColumn > textColumns) {
       screen.cursorColumn = 1;
       ++screen.cursorRow;
     }

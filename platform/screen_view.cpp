@@ -10,8 +10,8 @@ void viewPixelsChanged(ScreenView& view) {
 
 static void findColourBoxes(ScreenView& view, const Screen& screen) {
   for (ViewBox& box : view.colourBox) box = ViewBox{};
-  for (int y = 0; y < 480; ++y)
-    for (int x = 0; x < 640; ++x) {
+  for (int y = 0; y < screenHeight; ++y)
+    for (int x = 0; x < screenWidth; ++x) {
       ViewBox& box = view.colourBox[screen.pixels[y][x] & 15];
       box.x1 = std::min(box.x1, x);
       box.x2 = std::max(box.x2, x);

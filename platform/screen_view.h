@@ -6,10 +6,11 @@
 #include <cstdint>
 
 #include "platform/dac.h"
+#include "platform/platform.h"
 #include "platform/screen.h"
 
 struct ViewBox {
-  int x1 = 640, y1 = 480, x2 = -1, y2 = -1;  // inclusive; empty when x2 < x1
+  int x1 = screenWidth, y1 = screenHeight, x2 = -1, y2 = -1;  // inclusive; empty when x2 < x1
   bool empty() const { return x2 < x1 || y2 < y1; }
 };
 

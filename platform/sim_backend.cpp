@@ -5,9 +5,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/fm_synth.h"
+#include "platform/audio_timeline.h"
 #include "platform/png_writer.h"
-#include "platform/wav_writer.h"
 
 namespace {
 
@@ -19,10 +18,8 @@ struct Sim {
   double t = 0;  // virtual time, seconds since midnight
   size_t nextKey = 0;
   std::vector<bool> shotTaken;
-  long nextFrame = 0;    // k of the next frame of options.frames
-  int64_t rendered = 0;  // samples rendered so far
-  FmSynth* synth = nullptr;
-  WavWriter wav;
+  long nextFrame = 0;  // k of the next frame of options.frames
+  AudioTimeline audio;
 };
 
 Sim sim;
@@ -54,8 +51,10 @@ void takeScreenshots(const DisplayView& display, bool all) {
     const auto& [at, path] = sim.options.screenshots[i];
     if (sim.shotTaken[i] || (!all && elapsed() < at)) continue;
     sim.shotTaken[i] = true;
-    if (!writeScreenPng(path.c_str(), *display.screen, *display.dac))
+    if (!writeScreenPng(path.c_str(), *display.screen, *display.dac)) {
       std::fprintf(stderr, "%s: cannot write screenshot %s\n", sim.program, path.c_str());
+      platformNoteFault();
+    }
   }
 }
 
@@ -84,54 +83,38 @@ bool musicDue(double at) {
   return elapsed() >= at;
 }
 
-// Whether rendered sound goes anywhere.
-bool soundKept() {
-  return sim.wav.file || sim.options.audioSink.take;
-}
-
-// Renders the audio up to sample position end; without a synthesiser the
-// machine is silent.
-void renderUpTo(int64_t end) {
-  int16_t buffer[4096] = {};
-  while (soundKept() && sim.rendered < end) {
-    const auto count = static_cast<int>(std::min<int64_t>(4096, end - sim.rendered));
-    if (sim.synth) fmSynthRender(sim.synth, buffer, count);
-    if (sim.wav.file) wavWrite(sim.wav, buffer, count);
-    const AudioSink& sink = sim.options.audioSink;
-    if (sink.take) sink.take(sink.context, buffer, count);
-    sim.rendered += count;
-  }
-}
-
-int64_t sampleAt(double seconds) {
-  return std::llround(seconds * fmSampleRate);
-}
-
+// The sound is rendered lazily, up to each write's sample before the write
+// is queued; without a generator (or with nowhere to keep the sound) the
+// writes go nowhere.
 void fmSound(double at, int reg, int value) {
-  if (!sim.synth) return;
-  renderUpTo(sampleAt(at));
-  fmSynthWrite(sim.synth, sampleAt(at), reg, value);
+  if (!sim.audio.synth || !audioKept(sim.audio)) return;
+  audioRenderUpTo(sim.audio, audioSampleAt(at));
+  audioWrite(sim.audio, at, reg, value);
 }
 
 // The audio timeline is virtual time itself: it runs from the start.
 void startAudio() {}
 void renderLimit(double) {}
+bool musicLimitReached() {
+  return false;
+}
+void pauseAudio(bool) {}
 
+// The sound ends with the run, at the present virtual moment.
 void stop(const DisplayView& display) {
   takeScreenshots(display, true);
   takeFrames(display);
-  renderUpTo(sampleAt(elapsed()));
-  if (sim.wav.file) {
-    if (!wavClose(sim.wav))
-      std::fprintf(stderr, "%s: cannot write %s\n", sim.program, sim.options.wavPath.c_str());
+  if (audioKept(sim.audio)) audioRenderUpTo(sim.audio, audioSampleAt(elapsed()));
+  if (!audioClose(sim.audio)) {
+    std::fprintf(stderr, "%s: cannot write %s\n", sim.program, sim.options.wavPath.c_str());
+    platformNoteFault();
   }
-  if (sim.synth) fmSynthDestroy(sim.synth);
-  sim.synth = nullptr;
 }
 
-const Backend backend = {traceTime,       elapsed,        clockReading, keyWaiting,  consumeKey,
-                         beforeOperation, displayChanged, musicNow,     musicDue,    musicQueued,
-                         fmSound,         startAudio,     elapsed,      renderLimit, stop};
+const Backend backend = {traceTime,         elapsed,        clockReading, keyWaiting,  consumeKey,
+                         beforeOperation,   displayChanged, musicNow,     musicDue,    musicQueued,
+                         fmSound,           startAudio,     elapsed,      renderLimit, stop,
+                         musicLimitReached, pauseAudio};
 
 }  // namespace
 
@@ -142,9 +125,11 @@ bool simTraceWanted() {
                      [at](const auto& window) { return at >= window.first && at < window.second; });
 }
 
-const Backend* simBackend(const char* program, const SimOptions& options, bool withFm) {
-  if (sim.synth) fmSynthDestroy(sim.synth);
-  sim = Sim{};
+const Backend* simBackend(const char* program, const SimOptions& options, bool withFm,
+                          std::string& error) {
+  audioClose(sim.audio);
+  sim.nextKey = 0;
+  sim.nextFrame = 0;
   sim.program = program;
   sim.options = options;
   if (sim.options.keyTimes.empty() && sim.options.defaultKey) sim.options.keyTimes.push_back(60.0);
@@ -152,10 +137,11 @@ const Backend* simBackend(const char* program, const SimOptions& options, bool w
   sim.t = options.start;
   sim.shotTaken.assign(options.screenshots.size(), false);
   // With --no-fm the run's audio is silence, written all the same.
-  if (!withFm) sim.options.audioSink = AudioSink{};
-  if (withFm && !options.wavPath.empty() &&
-      !wavOpen(sim.wav, options.wavPath.c_str(), fmSampleRate, 1))
-    std::fprintf(stderr, "%s: cannot write %s\n", sim.program, options.wavPath.c_str());
-  if (soundKept() && !options.noFm) sim.synth = fmSynthCreate();
+  const bool sound = withFm && (!options.wavPath.empty() || options.audioSink.take);
+  if (!audioOpen(sim.audio, sound && !options.noFm, sound ? options.wavPath : std::string(),
+                 sound ? options.audioSink : AudioSink{})) {
+    audioClose(sim.audio);
+    return error = "cannot write " + options.wavPath, nullptr;
+  }
   return &backend;
 }

@@ -6,6 +6,7 @@
 #include "platform/files.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
+#include "platform/render_backend.h"
 #include "platform/sim_backend.h"
 
 namespace {
@@ -22,11 +23,18 @@ static bool openTrace(const std::string& path, std::string& error) {
 bool platformStartWith(OpenLiveBackend openLive, const char* program,
                        const PlatformOptions& options, bool withSound, std::string& error) {
   if (started) platformStop();
+  platformCatchInterrupts();
   chooseDataFolder(options.bundledFiles ? "image.pal" : nullptr);
   machineReset(program);
   if (options.simulated) {
-    machineAttach(simBackend(program, options.sim, withSound), withSound && !options.sim.noFm);
+    const Backend* backend = simBackend(program, options.sim, withSound, error);
+    if (!backend) return false;
+    machineAttach(backend, withSound && !options.sim.noFm);
     machine.traceWanted = simTraceWanted;
+  } else if (withSound && !options.live.noSound && !options.live.renderPath.empty()) {
+    const Backend* backend = renderBackend(program, options.live.renderPath, error);
+    if (!backend) return false;
+    machineAttach(backend, true);
   } else {
     bool fmPresent = false;
     const Backend* backend = openLive(program, options.live, withSound, fmPresent, error);
@@ -40,11 +48,11 @@ bool platformStartWith(OpenLiveBackend openLive, const char* program,
 void platformStartSim(const SimOptions& options, bool withFm) {
   if (started) platformStop();
   machineReset("larktests");
-  machineAttach(simBackend(machine.program, options, withFm), withFm && !options.noFm);
+  std::string error;  // tests give files that can be written
+  machineAttach(simBackend(machine.program, options, withFm, error), withFm && !options.noFm);
   machine.traceWanted = simTraceWanted;
   machine.traceSink = options.traceSink;
   started = true;
-  std::string error;
   openTrace(options.tracePath, error);
 }
 
@@ -78,6 +86,18 @@ bool platformMusicQueueEmpty() {
 
 void platformRenderLimit(double seconds) {
   machine.backend->renderLimit(seconds);
+}
+
+double platformMusicEventSeconds() {
+  return machine.handlerMusicTime;
+}
+
+void platformPauseAudio(bool paused) {
+  machine.backend->pauseAudio(paused);
+}
+
+bool platformMusicLimitReached() {
+  return machine.backend->musicLimitReached();
 }
 
 namespace {

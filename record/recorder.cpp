@@ -4,12 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "cli/command_line.h"
 #include "platform/dac.h"
 #include "platform/fm_synth.h"
 #include "platform/machine.h"
@@ -41,27 +41,17 @@ struct Recording {
 
 Recording recording;
 
-// The temporary file's name for the signal handler, which may only unlink.
-char temporaryPath[4096];
-
-void onSignal(int signal) {
-  if (temporaryPath[0]) unlink(temporaryPath);
-  _exit(128 + signal);
-}
-
 void fail(const std::string& error) {
   if (!recording.error.empty()) return;
   recording.error = error;
   videoDiscard(recording.writer);
   recording.writer = nullptr;
-  temporaryPath[0] = '\0';
 }
 
 // A card file fault ends the program: the partial video goes first.
 void onPlatformFail(const std::string&) {
   videoDiscard(recording.writer);
   recording.writer = nullptr;
-  temporaryPath[0] = '\0';
 }
 
 void showProgress() {
@@ -147,19 +137,13 @@ void countColours(void*, double at, const DisplayView& display) {
   }
 }
 
-bool readPositive(const char* text, double& value) {
-  char* end = nullptr;
-  value = std::strtod(text, &end);
-  return end != text && *end == '\0' && value > 0 && value < 1e6;
-}
-
 }  // namespace
 
-std::string recordUsage() {
+std::string recordUsage(bool withSound) {
   char text[1024];
   std::snprintf(text, sizeof text,
                 "the card as a video (run on the simulated machine, faster than real time):\n"
-                "  --record FILE        write FILE.mp4 (H.264, AAC), FILE.webm (VP9, Opus) or\n"
+                "  --record FILE        write FILE.mp4 (H.264%s), FILE.webm (VP9%s) or\n"
                 "                       FILE.gif (silent)\n"
                 "  --seconds S          the video's length (default %g: the fade-in, three\n"
                 "                       greeting lines and the exit fade, whose key comes\n"
@@ -167,34 +151,33 @@ std::string recordUsage() {
                 "  --fps N              frames per second (default %d; %d for a GIF, whose rate\n"
                 "                       must divide 100)\n"
                 "  --scale N            each screen pixel as N x N video pixels (default %d)\n",
-                defaultRecordSeconds, recordKeyBeforeEnd, defaultFps, defaultGifFps, defaultScale);
+                withSound ? "+AAC" : "", withSound ? "+Opus" : "", defaultRecordSeconds,
+                recordKeyBeforeEnd, defaultFps, defaultGifFps, defaultScale);
   return text;
 }
 
 bool takeRecordOptions(int& argc, char** argv, RecordOptions& options, std::string& error) {
+  CommandLine line = commandLine(argc, argv);
   int kept = 1;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    const bool mine = arg == "--record" || arg == "--seconds" || arg == "--fps";
-    if (!mine) {
-      argv[kept++] = argv[i];
-      continue;
-    }
-    if (i + 1 >= argc)
-      return error = arg + (arg == "--record" ? " needs a file name" : " needs a number"), false;
-    const char* value = argv[++i];
-    double number = 0;
-    if (arg == "--record") {
-      options.path = value;
-    } else if (!readPositive(value, number)) {
-      return error = arg + " needs a number above 0", false;
-    } else if (arg == "--seconds") {
-      options.seconds = number;
-    } else if (number != std::floor(number) || number > 240) {
-      return error = "--fps needs a whole number from 1 to 240", false;
+  while (nextArgument(line)) {
+    double seconds = 0;
+    long fps = 0;
+    bool taken = true;
+    if (line.arg == "--record") {
+      taken = takeText(line, options.path);
+    } else if (line.arg == "--seconds") {
+      taken = takeNumber(line, seconds) && seconds > 0 && seconds <= maxRecordSeconds;
+      if (!taken)
+        line.error = "--seconds needs a number above 0, at most " +
+                     std::to_string(static_cast<int>(maxRecordSeconds));
+      options.seconds = seconds;
+    } else if (line.arg == "--fps") {
+      taken = takeWhole(line, fps, 1, 240);
+      options.fps = static_cast<int>(fps);
     } else {
-      options.fps = static_cast<int>(number);
+      argv[kept++] = line.argv[line.next - 1];
     }
+    if (!taken) return error = line.error, false;
   }
   argc = kept;
   argv[argc] = nullptr;
@@ -203,6 +186,7 @@ bool takeRecordOptions(int& argc, char** argv, RecordOptions& options, std::stri
 
 int recordCard(const char* program, const RecordOptions& options, PlatformOptions platform,
                bool withSound, void (*run)()) {
+  platformCatchInterrupts();
   recording = Recording{};
   recording.program = program;
   recording.path = options.path;
@@ -236,10 +220,6 @@ int recordCard(const char* program, const RecordOptions& options, PlatformOption
     std::fprintf(stderr, "%s: %s\n", program, error.c_str());
     return 1;
   }
-  std::snprintf(temporaryPath, sizeof temporaryPath, "%s",
-                videoTemporaryPath(*recording.writer).c_str());
-  std::signal(SIGINT, onSignal);
-  std::signal(SIGTERM, onSignal);
   setPlatformFailHandler(onPlatformFail);
   // A GIF's shared palette: the colours of a first run, the most used first.
   if (format == VideoFormat::gif) {
@@ -267,6 +247,12 @@ int recordCard(const char* program, const RecordOptions& options, PlatformOption
     run();
     platformStop();
   }
+  // An interrupt ends the card as a key does; the video is given up.
+  if (platformInterrupted()) {
+    videoDiscard(recording.writer);
+    if (recording.progress) std::fputc('\n', stderr);
+    return exitInterrupted;
+  }
   // A card that ended early shows its last screen to the end.
   if (recording.frames < recording.totalFrames)
     showDisplay(DisplayView{&machine.screen, &machine.dac});
@@ -276,7 +262,6 @@ int recordCard(const char* program, const RecordOptions& options, PlatformOption
     recording.writer = nullptr;
     if (!videoFinish(writer, error)) fail(error);
   }
-  temporaryPath[0] = '\0';
   setPlatformFailHandler(nullptr);
   if (!recording.error.empty()) {
     if (recording.progress && recording.shownPercent >= 0 && recording.shownPercent < 100)

@@ -11,6 +11,7 @@
 // fade, which starts half a second before the end.
 constexpr double defaultRecordSeconds = 15;
 constexpr double recordKeyBeforeEnd = 0.5;
+constexpr double maxRecordSeconds = 86400;
 
 struct RecordOptions {
   std::string path;  // "": no recording
@@ -21,12 +22,12 @@ struct RecordOptions {
 // Takes --record FILE, --seconds S and --fps N out of argv (argc shrinks);
 // false with error for a missing or bad value.
 bool takeRecordOptions(int& argc, char** argv, RecordOptions& options, std::string& error);
-std::string recordUsage();
+std::string recordUsage(bool withSound);
 
 // Runs the card (run) on the simulated machine with platform's options
 // (--key-at, --sim-... and --scale, default 2) and writes the video. The file
 // is checked before the card starts and written under a temporary name until
-// it is complete. Returns the exit status; every failure is one line on
-// stderr.
+// it is complete; an interrupt (SIGINT, SIGTERM) gives it up. Returns the
+// exit status; every failure is one line on stderr.
 int recordCard(const char* program, const RecordOptions& options, PlatformOptions platform,
                bool withSound, void (*run)());

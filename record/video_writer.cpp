@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 extern "C" {
@@ -137,12 +138,15 @@ AVCodecContext* openVideoCodec(VideoWriter& w, const FormatChoice& choice, std::
     c->color_primaries = AVCOL_PRI_BT709;
     c->color_trc = AVCOL_TRC_BT709;
   }
+  // More threads than this add memory and waiting, not speed.
+  const int threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 6u));
   if (w.format == VideoFormat::mp4) {
+    c->thread_count = threads;
     av_opt_set(c->priv_data, "preset", "veryfast", 0);
     av_opt_set(c->priv_data, "crf", "10", 0);
   } else if (w.format == VideoFormat::webm) {
     c->bit_rate = 0;
-    c->thread_count = 8;
+    c->thread_count = threads;
     av_opt_set(c->priv_data, "crf", "14", 0);
     av_opt_set(c->priv_data, "deadline", "realtime", 0);
     av_opt_set(c->priv_data, "cpu-used", "6", 0);
@@ -223,10 +227,9 @@ bool openStreams(VideoWriter& w, std::string& error) {
   w.picture->height = w.settings.height;
   if (av_frame_get_buffer(w.picture, 0) < 0) return error = "out of memory", false;
   if (w.format != VideoFormat::gif) {
-    w.scaler = sws_getContext(w.settings.width, w.settings.height, AV_PIX_FMT_RGB24,
-                              w.settings.width, w.settings.height, AV_PIX_FMT_YUV420P,
-                              SWS_POINT | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr, nullptr,
-                              nullptr);
+    w.scaler =
+        sws_getContext(w.settings.width, w.settings.height, AV_PIX_FMT_RGB24, w.settings.width,
+                       w.settings.height, AV_PIX_FMT_YUV420P, SWS_POINT, nullptr, nullptr, nullptr);
     if (!w.scaler) return error = "cannot convert the frames to yuv420p", false;
     // BT.709 in the limited range, as the stream says.
     const int* coefficients = sws_getCoefficients(SWS_CS_ITU709);

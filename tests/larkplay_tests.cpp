@@ -48,7 +48,19 @@ TEST(Larkplay, HelpListsTheOptions) {
   EXPECT_EQ(run.err, "");
 }
 
-TEST(Larkplay, FaultsEndWithOneLineAndStatusOne) {
+// The instrument type bytes of a module built by buildS3m set to type.
+std::vector<uint8_t> withInstrumentType(std::vector<uint8_t> file, uint8_t type) {
+  const size_t orders = file[0x20] | file[0x21] << 8, instruments = file[0x22] | file[0x23] << 8;
+  for (size_t i = 0; i < instruments; ++i) {
+    const size_t at = 0x60 + orders + 2 * i;
+    file[16 * static_cast<size_t>(file[at] | file[at + 1] << 8)] = type;
+  }
+  return file;
+}
+
+// Faults end the player with one line: status 1 for a file or device that
+// fails, 2 for a wrong command line; no WAV file is left by either.
+TEST(Larkplay, FaultsEndWithOneLine) {
   SongFolder folder;
   S3mModule endOnly = playerSong();
   endOnly.orders = {255, 0};
@@ -57,29 +69,63 @@ TEST(Larkplay, FaultsEndWithOneLineAndStatusOne) {
   notS3m[0x2C] = 'X';
   folder.write("other.s3m", notS3m);
   folder.write("short.s3m", std::vector<uint8_t>(50, 0));
+  const std::vector<uint8_t> song = buildS3m(playerSong());
+  folder.write("cut.s3m", std::vector<uint8_t>(song.begin(), song.begin() + song.size() / 2));
+  folder.write("samples.s3m", withInstrumentType(song, 1));
   struct Case {
     std::vector<std::string> args;
+    int status;
     std::string message;
   };
   const std::vector<Case> cases = {
-      {{"gone.s3m"}, "larkplay: cannot open gone.s3m: No such file or directory\n"},
-      {{"other.s3m"}, "larkplay: other.s3m is not an S3M module\n"},
-      {{"short.s3m"}, "larkplay: short.s3m is not an S3M module\n"},
-      {{"end.s3m"}, "larkplay: nothing to play in end.s3m: its first order is the end marker\n"},
-      {{}, "larkplay: no song given (try --help)\n"},
-      {{"song.s3m", "--loud"}, "larkplay: unknown option --loud (try --help)\n"},
-      {{"song.s3m", "--seconds", "ten"}, "larkplay: --seconds needs a number, not ten\n"},
-      {{"song.s3m", "--events"}, "larkplay: --events needs a value (try --help)\n"},
-      {{"song.s3m", "song.s3m"}, "larkplay: one song at a time (try --help)\n"},
-      {{"song.s3m", "--fm-log", "/nonexistent/log"}, "larkplay: cannot write /nonexistent/log\n"},
+      {{"gone.s3m"}, 1, "larkplay: cannot open gone.s3m: No such file or directory\n"},
+      {{"other.s3m"}, 1, "larkplay: other.s3m is not an S3M module\n"},
+      {{"short.s3m"}, 1, "larkplay: short.s3m is not an S3M module\n"},
+      {{"end.s3m"}, 1, "larkplay: nothing to play in end.s3m: its first order is the end marker\n"},
+      {{"cut.s3m"},
+       1,
+       "larkplay: cut.s3m is cut short or damaged: its instruments or patterns lie past its "
+       "end\n"},
+      {{"samples.s3m"},
+       1,
+       "larkplay: samples.s3m has no AdLib instruments (sample instruments are not played)\n"},
+      {{"song.s3m", "--effects", "gone.s3m"},
+       1,
+       "larkplay: cannot open gone.s3m: No such file or directory\n"},
+      {{"song.s3m", "--effects", "other.s3m"}, 1, "larkplay: other.s3m is not an S3M module\n"},
+      {{"song.s3m", "--fm-log", "/nonexistent/log"},
+       1,
+       "larkplay: cannot write /nonexistent/log\n"},
+      {{"song.s3m", "--wav", "/nonexistent/out.wav"},
+       1,
+       "larkplay: cannot write /nonexistent/out.wav\n"},
+      {{}, 2, "larkplay: no song given (try --help)\n"},
+      {{"song.s3m", "--loud"}, 2, "larkplay: unknown option --loud (try --help)\n"},
+      {{"song.s3m", "--seconds", "ten"}, 2, "larkplay: --seconds needs a number (try --help)\n"},
+      {{"song.s3m", "--seconds=-1"}, 2, "larkplay: --seconds must be 0 or more (try --help)\n"},
+      {{"song.s3m", "--events"},
+       2,
+       "larkplay: --events needs a whole number of at least 0 (try --help)\n"},
+      {{"song.s3m", "--events", "2.5"},
+       2,
+       "larkplay: --events needs a whole number of at least 0 (try --help)\n"},
+      {{"song.s3m", "--once=yes"}, 2, "larkplay: --once takes no value (try --help)\n"},
+      {{"song.s3m", "song.s3m"}, 2, "larkplay: one song at a time (try --help)\n"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {"--wav", "out.wav", "--seconds", "1"};
     args.insert(args.end(), c.args.begin(), c.args.end());
     const ProgramResult run = runProgram(larkplay, args);
-    EXPECT_EQ(run.exitCode, 1) << c.message;
+    EXPECT_EQ(run.exitCode, c.status) << c.message;
     EXPECT_EQ(run.err, c.message);
+    EXPECT_FALSE(std::ifstream("out.wav")) << c.message;
   }
+  // Without an audio device the player has nothing to play on: one line.
+  const ProgramResult run = runProgram(larkplay, {"song.s3m"}, {"SDL_AUDIODRIVER=nosuch"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err,
+            "larkplay: no sound: cannot open an audio device (Audio target 'nosuch' not "
+            "available)\n");
 }
 
 // Playing live (SDL's dummy audio device), the player runs until it is
@@ -132,10 +178,25 @@ TEST(Larkplay, EventsStopsAfterThatManyAndTheLogKeepsItsFormat) {
   }
 }
 
+// A render of any length of music ends, however the length falls between two
+// samples, and holds that length rounded to the nearest whole sample.
+TEST(Larkplay, SecondsBetweenSamplesStillEnd) {
+  SongFolder folder;
+  for (const double seconds : {0.5, 0.50001, 0.123456789, 0.2, 2.4, 1.299, 7.77, 2.5, 3.0}) {
+    SCOPED_TRACE(seconds);
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9f", seconds);
+    const ProgramResult run =
+        runProgram(larkplay, {"song.s3m", "--wav", "out.wav", "--seconds", text}, {}, 20);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(static_cast<long>(readWavSamples("out.wav").size()), std::lround(seconds * 49716));
+  }
+}
+
 // The music log of the first 45 events of the song against the reviewed
 // one: start-up, then every effect command of the song, the tempo change,
 // the markers, the break, the loop, the pattern delay and the jump back.
-// LARK_REGEN_GOLDEN=1 writes the log there instead (tools/regen-golden.sh).
+// LARK_REGEN_GOLDEN=1 writes the log there instead (tools/scripts/regen-golden.sh).
 TEST(Larkplay, MusicLogOfTheSongIsTheReviewedOne) {
   SongFolder folder;
   const ProgramResult run = runProgram(
@@ -199,18 +260,21 @@ size_t firstSound(const std::vector<int16_t>& samples) {
 // raw buffers (here 16-bit mono at the chip's rate) to a file in real time,
 // gives the samples of the render. The device plays silence while it is
 // paused before the music starts, so the file's sound starts that much later.
+// Four seconds (played in real time, so kept short) are some 200 music
+// events of the song at its tempo of 255.
 TEST(Larkplay, LiveSoundEqualsTheRender) {
   SongFolder folder;
-  const ProgramResult render =
-      runProgram(larkplay, {"song.s3m", "--seconds", "20", "--wav", "render.wav"});
+  constexpr int seconds = 4;
+  const ProgramResult render = runProgram(
+      larkplay, {"song.s3m", "--seconds", std::to_string(seconds), "--wav", "render.wav"});
   ASSERT_EQ(render.exitCode, 0) << render.err;
   const ProgramResult live =
-      runProgram(larkplay, {"song.s3m", "--seconds", "20"},
+      runProgram(larkplay, {"song.s3m", "--seconds", std::to_string(seconds)},
                  {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + folder.path + "/live.raw"});
   ASSERT_EQ(live.exitCode, 0) << live.err;
   const std::vector<int16_t> rendered = readWavSamples("render.wav");
   const std::vector<int16_t> heard = readRawSamples("live.raw");
-  ASSERT_EQ(rendered.size(), 20u * 49716);
+  ASSERT_EQ(rendered.size(), size_t{seconds} * 49716);
   const size_t start = firstSound(rendered);
   ASSERT_LT(start, 49716u);
   ASSERT_GE(firstSound(heard), start);

@@ -5,6 +5,7 @@
 #include <random>
 #include <vector>
 
+#include "fuzz/fuzz_entries.h"
 #include "music/fm_access.h"
 #include "music/music.h"
 #include "music/sequencer.h"
@@ -263,8 +264,11 @@ TEST_F(ModuleLoader, WildFieldsNeverLeaveTheFileOrTheTables) {
     songTables = SongTables{};
     fillPeriodTable();
     loadModule(writeBytes("wild.s3m", bytes).c_str());
-    ticks(200);
-    EXPECT_FALSE(songTables.songFileName.empty()) << offset << " " << word;
+    ASSERT_TRUE(songTablesConsistent()) << offset << " " << word << " after the load";
+    for (int tick = 0; tick < 200; ++tick) {
+      sequencerTick();
+      ASSERT_TRUE(songTablesConsistent()) << offset << " " << word << " tick " << tick;
+    }
   }
 }
 
@@ -293,11 +297,10 @@ TEST_F(ModuleLoader, CorruptedModulesPlayWithoutLeavingTheirBounds) {
     songTables = SongTables{};
     fillPeriodTable();
     loadModule(writeBytes("corrupt.s3m", bytes).c_str());
-    ticks(400);
-    EXPECT_LE(songTables.patternLength, 32767);
-    EXPECT_LE(songTables.orderCount, 256);
-    EXPECT_LE(songTables.instrumentCount, 100);
-    EXPECT_TRUE(songTables.orderCount == 0 || songTables.currentOrder < songTables.orderCount);
+    for (int tick = 0; tick < 400 && !HasFailure(); ++tick) {
+      sequencerTick();
+      EXPECT_TRUE(songTablesConsistent()) << "round " << round << " tick " << tick;
+    }
     if (HasFailure()) break;
   }
 }

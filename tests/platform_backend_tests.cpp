@@ -102,13 +102,13 @@ TEST(StartUp, BackendErrorLinesNameTheProgramBeingStarted) {
   std::string error;
   ASSERT_TRUE(platformStartWith(nullptr, "firstrun", options, true, error)) << error;
   platformStop();
-  options.sim.wavPath = "/nonexistent/folder/sound.wav";
+  options.sim.screenshots = {{0.0, "/nonexistent/folder/shot.png"}};
   testing::internal::CaptureStderr();
   const bool started = platformStartWith(nullptr, "secondrun", options, true, error);
   platformStop();
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_TRUE(started);
-  EXPECT_EQ(err, "secondrun: cannot write /nonexistent/folder/sound.wav\n");
+  EXPECT_EQ(err, "secondrun: cannot write screenshot /nonexistent/folder/shot.png\n");
 }
 
 }  // namespace

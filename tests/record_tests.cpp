@@ -19,7 +19,7 @@
 #include "support/card_fixture.h"
 #include "support/player_song.h"
 #include "support/program_run.h"
-#include "tools/png_io.h"
+#include "tools/convert/png_io.h"
 
 namespace {
 
@@ -389,7 +389,7 @@ TEST(Record, AFileThatCannotBeWrittenEndsItBeforeAnyWork) {
       {larkcard,
        {"--record", "x.mp4", "--seconds", "-1"},
        2,
-       "larkcard: --seconds needs a number above 0 (try --help)"},
+       "larkcard: --seconds needs a number above 0, at most 86400 (try --help)"},
       {larkcard,
        {"--seconds", "3", "--record"},
        2,
@@ -426,7 +426,7 @@ TEST(Record, AFailedOrStoppedRecordingLeavesNoFile) {
     // Ten minutes of video take far longer than the half second it gets.
     const ProgramResult result =
         runProgram(larkcard, {"--record", "x.webm", "--seconds", "600"}, {}, 0.5);
-    EXPECT_EQ(result.exitCode, 128 + 15);
+    EXPECT_EQ(result.exitCode, 130);
     EXPECT_TRUE(noVideoLeft("x.webm"));
   }
 }

@@ -8,8 +8,9 @@
 #include "platform/machine.h"
 #include "platform/startup.h"
 
-// Opens the window (and the audio device when withSound). Returns null with
-// error set when no window can be opened. fmPresent tells whether a
-// synthesiser answers (false without an audio device, with a line on stderr).
+// Opens the window (unless options.window is false) and the audio device
+// when withSound. Returns null with error set when no window can be opened.
+// fmPresent tells whether a synthesiser answers (false without an audio
+// device, with a line on stderr).
 const Backend* liveBackend(const char* program, const LiveOptions& options, bool withSound,
                            bool& fmPresent, std::string& error);

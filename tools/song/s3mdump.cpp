@@ -1,0 +1,162 @@
+// s3mdump - prints the structure of an S3M module with AdLib instruments: the
+// header, the order list, every instrument's bytes and every pattern's size
+// and row count; with --rows P also pattern P row by row.
+//
+//   s3mdump FILE [--rows P]
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "cli/command_line.h"
+#include "music/s3m_layout.h"
+
+namespace {
+
+namespace L = moduleLayout;
+
+std::vector<uint8_t> bytes;
+
+unsigned at8(size_t i) {
+  return i < bytes.size() ? bytes[i] : 0;
+}
+unsigned at16(size_t i) {
+  return at8(i) | at8(i + 1) << 8;
+}
+std::string text(size_t i, size_t n) {
+  std::string s;
+  for (size_t k = 0; k < n && at8(i + k) != 0; ++k) s += static_cast<char>(at8(i + k));
+  return s;
+}
+
+std::string noteName(unsigned note) {
+  static const char* names[12] = {"C-", "C#", "D-", "D#", "E-", "F-",
+                                  "F#", "G-", "G#", "A-", "A#", "B-"};
+  if (note == noNote) return "...";
+  if (note == noteOff) return "^^^";
+  if (noteSemitone(note) > 11) return "???";
+  return names[noteSemitone(note)] + std::to_string(noteOctave(note));
+}
+
+// Prints one packed row as channel:note ins vol cmd; returns the position after it.
+size_t dumpRow(size_t pos, size_t end, int row) {
+  std::printf("  %02d", row);
+  while (pos < end) {
+    unsigned what = at8(pos++);
+    if (what == 0) break;
+    std::printf("  %u:", what & entryChannelMask);
+    if (what & entryNoteBit)
+      std::printf("%s %02u", noteName(at8(pos)).c_str(), at8(pos + 1)), pos += 2;
+    if (what & entryVolumeBit) std::printf(" v%02u", at8(pos)), pos += 1;
+    if (what & entryCommandBit)
+      std::printf(" %c%02X", commandLetter(static_cast<int>(at8(pos))), at8(pos + 1)), pos += 2;
+  }
+  std::printf("\n");
+  return pos;
+}
+
+// Counts the rows of a packed pattern; prints them when asked.
+int walkPattern(size_t start, size_t end, bool print) {
+  int rows = 0;
+  for (size_t pos = start; pos < end; ++rows) {
+    if (print) {
+      pos = dumpRow(pos, end, rows);
+      continue;
+    }
+    while (pos < end && at8(pos) != 0) {
+      unsigned what = at8(pos++);
+      pos += (what & entryNoteBit ? 2 : 0) + (what & entryVolumeBit ? 1 : 0) +
+             (what & entryCommandBit ? 2 : 0);
+    }
+    ++pos;
+  }
+  return rows;
+}
+
+void dumpHeader(unsigned orders, unsigned instruments, unsigned patterns) {
+  std::printf("title \"%s\" 1Ah=%02X type=%u signature=%s version=%04X format=%u\n",
+              text(L::songName, 28).c_str(), at8(L::nameEnd), at8(L::fileType),
+              text(L::signature, 4).c_str(), at16(L::trackerVersion), at16(L::sampleFormat));
+  std::printf("orders=%u instruments=%u patterns=%u speed=%u tempo=%u global=%u master=%02X\n",
+              orders, instruments, patterns, at8(L::initialSpeed), at8(L::initialTempo),
+              at8(L::globalVolume), at8(L::masterVolume));
+  std::printf("channels:");
+  for (int c = 0; c < channelCount; ++c)
+    if (at8(L::channelSettings + c) != L::unusedChannel)
+      std::printf(" %d=%u", c, at8(L::channelSettings + c));
+  std::printf("\norder list:");
+  for (unsigned i = 0; i < orders; ++i) std::printf(" %u", at8(L::orderList + i));
+  std::printf("\n");
+}
+
+const char usage[] =
+    "usage: s3mdump FILE [--rows PATTERN]\n"
+    "Prints the structure of an S3M module: header, orders, instruments, patterns.\n"
+    "  --rows PATTERN  also pattern number PATTERN row by row\n"
+    "  -h, --help      this text\n"
+    "  --version       the program's version\n";
+
+Parsed parse(int argc, char** argv, std::string& file, long& rowsOf, std::string& error) {
+  CommandLine line = commandLine(argc, argv);
+  while (nextArgument(line)) {
+    if (isHelp(line)) return Parsed::help;
+    if (isVersion(line)) return Parsed::version;
+    bool ok = true;
+    if (line.arg == "--rows")
+      ok = takeWhole(line, rowsOf, 0, 255);
+    else if (isOption(line) || !file.empty())
+      ok = unexpected(line);
+    else
+      file = line.arg;
+    if (!ok) return error = line.error, Parsed::wrong;
+  }
+  if (file.empty()) return error = "no module given", Parsed::wrong;
+  return Parsed::run;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string file, error;
+  long rowsOf = -1;
+  const int status = parsedOutcome(parse(argc, argv, file, rowsOf, error), "s3mdump", usage, error);
+  if (status >= 0) return status;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "s3mdump: cannot open %s\n", file.c_str());
+    return 1;
+  }
+  bytes.assign(std::istreambuf_iterator<char>(in), {});
+  if (bytes.size() < L::orderList) {
+    std::fprintf(stderr, "s3mdump: %s is not a module\n", file.c_str());
+    return 1;
+  }
+  unsigned orders = at16(L::orderCount), instruments = at16(L::instrumentCount),
+           patterns = at16(L::patternCount);
+  dumpHeader(orders, instruments, patterns);
+  size_t pointers = L::orderList + orders;
+  for (unsigned i = 0; i < instruments; ++i) {
+    size_t base = size_t{at16(pointers + 2 * i)} * L::parapointerUnit;
+    std::printf("instrument %2u at %05zX type=%u %-12s \"%s\" %s bytes", i + 1, base,
+                at8(base + L::instrumentType), text(base + L::instrumentFileName, 12).c_str(),
+                text(base + L::instrumentName, 28).c_str(),
+                text(base + L::instrumentSignature, 4).c_str());
+    for (int k = 0; k < adlibByteCount; ++k)
+      std::printf(" %02X", at8(base + L::instrumentAdlib + static_cast<size_t>(k)));
+    std::printf(" volume=%u c2spd=%u\n", at8(base + L::instrumentVolume),
+                at16(base + L::instrumentC2spd));
+  }
+  pointers += 2 * instruments;
+  for (unsigned p = 0; p < patterns; ++p) {
+    size_t base = size_t{at16(pointers + 2 * p)} * L::parapointerUnit;
+    unsigned length = at16(base);
+    int rows = walkPattern(base + 2, base + length, false);
+    std::printf("pattern %2u at %05zX length=%u rows=%d%s\n", p, base, length, rows,
+                base + length + 2 > bytes.size() ? " (runs past the end of the file)" : "");
+    if (static_cast<long>(p) == rowsOf) walkPattern(base + 2, base + length, true);
+  }
+  std::printf("file size %zu\n", bytes.size());
+  return 0;
+}
