@@ -126,34 +126,39 @@ void note(const std::string& message) {
 }
 
 bool effectsInstrumentsLoaded() {
-  for (int i = songInstrumentLimit + 1; i <= maxInstruments; ++i)
-    for (const uint8_t byte : songTables.adlibParams[i])
-      if (byte != 0) return true;
-  return false;
+  return effectInstrumentsHeld() > 0;
+}
+
+bool stopsAtEnd(const PlayOptions& options) {
+  return options.once || (!options.wavPath.empty() && options.seconds < 0 && options.events < 0);
+}
+
+// Where the music stops once the song's end is known.
+double songEndLimit() {
+  const double seconds = player.options.seconds;
+  return seconds >= 0 ? std::min(seconds, player.end.at) : player.end.at;
 }
 
 void onRow() {
-  const SongTables& song = songTables;
   for (int c = 0; c < playedChannels && !player.effectsLoaded && !player.effectsWarned; ++c)
-    if (song.channels[c].instrument > songInstrumentLimit) {
+    if (rowInstrument(c) > songInstrumentLimit) {
       player.effectsWarned = true;
       note(player.options.song + " uses instruments 71 and up, from an effects module, and " +
            "none was loaded (try --effects FILE)");
     }
-  const int order = song.currentOrder, row = song.currentRow;
+  const MusicPosition at = musicPosition();
+  const int order = at.order, row = at.row;
   if (player.end.reached || order < 0 || order >= maxOrders || row < 0 || row >= rowsPerPattern)
     return;
-  if (song.loopCount > 0) return;  // a pattern loop repeats rows on purpose
+  if (at.loopPassesLeft > 0) return;  // a pattern loop repeats rows on purpose
   if (!player.end.played[order][row]) {
     player.end.played[order][row] = true;
     return;
   }
   player.end.reached = true;
   player.end.at = platformMusicEventSeconds();
-}
-
-bool stopsAtEnd(const PlayOptions& options) {
-  return options.once || (!options.wavPath.empty() && options.seconds < 0 && options.events < 0);
+  // Set at once: the render must not go on past the start of this event.
+  if (stopsAtEnd(player.options)) platformRenderLimit(songEndLimit());
 }
 
 std::string clock(double seconds) {
@@ -203,11 +208,7 @@ bool finished() {
     disableMusicEvent();
     return platformMusicQueueEmpty();
   }
-  if (player.end.reached && stopsAtEnd(options)) {
-    disableMusicEvent();
-    platformRenderLimit(options.seconds >= 0 ? std::min(options.seconds, player.end.at)
-                                             : player.end.at);
-  }
+  if (player.end.reached && stopsAtEnd(options)) disableMusicEvent();
   return platformMusicLimitReached();
 }
 
@@ -230,13 +231,16 @@ void rawTerminal() {
   std::atexit(restoreTerminal);
 }
 
-void readKeys() {
+// Keys from the terminal; a pause shows on the status line at once, since
+// the line otherwise follows the music, which then stands.
+void readKeys(bool statusLine) {
   char key = 0;
   while (terminalRaw && read(0, &key, 1) == 1) {
     if (key == 'q' || key == 'Q') player.quit = true;
     if (key == ' ') {
       player.paused = !player.paused;
       platformPauseAudio(player.paused);
+      if (statusLine) showStatus(false);
     }
   }
 }
@@ -287,9 +291,11 @@ int main(int argc, char** argv) {
   double nextStatus = 0;
   while (!finished()) {
     readClock();
-    readKeys();
-    if (statusLine && platformMusicSeconds() >= nextStatus) {
-      showStatus(false);
+    readKeys(statusLine);
+    if (platformMusicSeconds() >= nextStatus) {
+      if (statusLine) showStatus(false);
+      // Playing live, the log keeps up with the music, so it can be followed.
+      if (player.fmLog && options.wavPath.empty()) std::fflush(player.fmLog);
       nextStatus = platformMusicSeconds() + 0.1;
     }
   }

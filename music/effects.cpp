@@ -8,11 +8,10 @@
 
 namespace {
 
-constexpr int subLoop = 0xB;    // SB
-constexpr int subCut = 0xC;     // SC
-constexpr int subDelay = 0xD;   // SD
-constexpr int subRepeat = 0xE;  // SE
-constexpr int maxVolume = 64;
+constexpr int subLoop = 0xB;                   // SB
+constexpr int subCut = 0xC;                    // SC
+constexpr int subDelay = 0xD;                  // SD
+constexpr int subRepeat = 0xE;                 // SE
 constexpr double vibratoPi = 3.1415926535968;  // as the sine has always been computed
 
 // The parameter of a command with a memory: 0 takes the memory, any other

@@ -37,6 +37,11 @@ struct MusicPosition {
   int loopPassesLeft = 0;
 };
 MusicPosition musicPosition();
+// The instrument number the row just decoded names on channel c (0: none).
+int rowInstrument(int channel);
+// How many of the instruments 71..100 hold any register byte: the sound-effects
+// module's, copied there by initSound.
+int effectInstrumentsHeld();
 
 // Handler of the music-queue event.
 void onMusicEvent();

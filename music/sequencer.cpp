@@ -40,8 +40,8 @@ void triggerCell(int c) {
   ch.currentVolume = to16(vol);
 }
 
-// The row to continue at for a C parameter, read as two decimal digits
-// (a low digit above 9 is simply added: C1A is row 20).
+// The row to continue at for a C parameter, read as two decimal digits.
+// Quirk: a low digit above 9 is simply added: C1A is row 20.
 int breakTarget(int info) {
   return (info >> 4) * 10 + (info & 15);
 }

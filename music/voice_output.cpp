@@ -1,24 +1,27 @@
 // Registers of one voice v (YM3812); op = operatorOffset[v] is its first
-// operator (the modulator), the second (the carrier) sits at op + 3. Each row
-// is one field, its accessor and the instrument byte it comes from (adlibParams,
-// file order; the carrier's byte in brackets):
+// operator (the modulator), the second (the carrier) sits at op + 3. The
+// accessors below follow this map row for row; the last column is the
+// instrument byte (adlibParams, file order; the carrier's in brackets).
 //
-//   register  bits      field             accessor           instrument byte
-//   20h+op    xxxxxxxx  tremolo, vibrato, characterRegister  0 (1), whole
-//                       sustain, key-scale
-//                       rate, multiplier
-//   40h+op    xx------  key-scale level   keyScaleBits       2 (3), kept
-//             --xxxxxx  total level       totalLevelBits     2 (3), scaled by the volume
-//   60h+op    xxxxxxxx  attack, decay     attackDecayRegister 4 (5), whole
-//   80h+op    xxxxxxxx  sustain, release  sustainReleaseRegister 6 (7), whole
-//   E0h+op    ------xx  waveform          waveformBits       8 (9), low two bits
-//   A0h+v     xxxxxxxx  F-number 0-7      fNumberLowBits     the period
-//   B0h+v     --x-----  key on            keyOnBit           -
-//             ---xxx--  block             blockBits          the period
-//             ------xx  F-number 8-9      fNumberHighBits    the period
-//   C0h+v     ----xxxx  feedback,         feedbackRegister   10, whole
-//                       connection
-//   (instrument byte 11 is not used)
+//   register  bits      field                      accessor                byte
+//   20h+op    xxxxxxxx  tremolo, vibrato, sustain, characterRegister       0 (1)
+//                       key-scale rate, multiplier
+//   40h+op              levels                     levelRegister
+//             xx------  key-scale level            keyScaleBits            2 (3), kept
+//             --xxxxxx  total level                totalLevelBits          2 (3), by volume
+//   60h+op    xxxxxxxx  attack and decay rates     attackDecayRegister     4 (5)
+//   80h+op    xxxxxxxx  sustain level, release     sustainReleaseRegister  6 (7)
+//   E0h+op              waveform select            waveformRegister
+//             ------xx  waveform                   waveformBits            8 (9)
+//   A0h+v               F-number, low part         fNumberRegister
+//             xxxxxxxx  F-number bits 0-7          fNumberLowBits          (period)
+//   B0h+v               key on, block, F-number    keyBlockRegister
+//             --x-----  key on                     keyOnBit
+//             ---xxx--  block                      blockBits               (period)
+//             ------xx  F-number bits 8-9          fNumberHighBits         (period)
+//   C0h+v     ----xxxx  feedback, connection       feedbackRegister        10
+//
+// Instrument byte 11 is not used.
 #include "music/voice_output.h"
 
 #include "music/fm_access.h"
@@ -28,12 +31,17 @@ const int operatorOffset[9] = {0, 1, 2, 8, 9, 10, 16, 17, 18};
 
 namespace {
 
-// The registers, in the map's order.
 constexpr int characterRegister(int op) {
   return 0x20 + op;
 }
 constexpr int levelRegister(int op) {
   return 0x40 + op;
+}
+constexpr int keyScaleBits(int level) {
+  return level & 0xC0;
+}
+constexpr int totalLevelBits(int level) {
+  return level & 0x3F;
 }
 constexpr int attackDecayRegister(int op) {
   return 0x60 + op;
@@ -44,31 +52,17 @@ constexpr int sustainReleaseRegister(int op) {
 constexpr int waveformRegister(int op) {
   return 0xE0 + op;
 }
-constexpr int fNumberRegister(int v) {
-  return 0xA0 + v;
-}
-constexpr int keyBlockRegister(int v) {
-  return 0xB0 + v;
-}
-constexpr int feedbackRegister(int v) {
-  return 0xC0 + v;
-}
-constexpr int carrierOf(int op) {
-  return op + 3;
-}
-
-// The fields within them.
-constexpr int keyScaleBits(int level) {
-  return level & 0xC0;
-}
-constexpr int totalLevelBits(int level) {
-  return level & 0x3F;
-}
 constexpr int waveformBits(int byte) {
   return byte & 0x03;
 }
+constexpr int fNumberRegister(int v) {
+  return 0xA0 + v;
+}
 constexpr int fNumberLowBits(int32_t fNumber) {
   return fNumber & 0xFF;
+}
+constexpr int keyBlockRegister(int v) {
+  return 0xB0 + v;
 }
 constexpr int keyOnBit = 0x20;
 constexpr int blockBits(int block) {
@@ -76,6 +70,13 @@ constexpr int blockBits(int block) {
 }
 constexpr int fNumberHighBits(int32_t fNumber) {
   return (fNumber / 256) & 3;
+}
+constexpr int feedbackRegister(int v) {
+  return 0xC0 + v;
+}
+
+constexpr int carrierOf(int op) {
+  return op + 3;
 }
 constexpr int quietestLevel = 0x3F;
 constexpr int releaseLevel = 0xFF;  // key-scale level 3, total level 63

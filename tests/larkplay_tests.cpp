@@ -2,11 +2,17 @@
 // music log against the reviewed one in tests/golden, and the live sound
 // through an audio driver that writes to a file against the rendered WAV.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <string>
@@ -43,7 +49,8 @@ TEST(Larkplay, HelpListsTheOptions) {
   const ProgramResult run = runProgram(larkplay, {"--help"});
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.out.rfind("usage: larkplay SONG.s3m", 0), 0u) << run.out;
-  for (const char* option : {"--wav", "--seconds", "--events", "--effects", "--fm-log"})
+  for (const char* option : {"--wav", "--seconds", "--events", "--effects", "--fm-log", "--once",
+                             "song's end", "sine wave", "note-off"})
     EXPECT_NE(run.out.find(option), std::string::npos) << option;
   EXPECT_EQ(run.err, "");
 }
@@ -182,7 +189,7 @@ TEST(Larkplay, EventsStopsAfterThatManyAndTheLogKeepsItsFormat) {
 // samples, and holds that length rounded to the nearest whole sample.
 TEST(Larkplay, SecondsBetweenSamplesStillEnd) {
   SongFolder folder;
-  for (const double seconds : {0.5, 0.50001, 0.123456789, 0.2, 2.4, 1.299, 7.77, 2.5, 3.0}) {
+  for (const double seconds : {0.5, 0.50001, 0.123456789, 0.2, 2.4, 1.299, 7.77, 92.9, 2.5, 3.0}) {
     SCOPED_TRACE(seconds);
     char text[32];
     std::snprintf(text, sizeof text, "%.9f", seconds);
@@ -346,6 +353,148 @@ TEST(Larkplay, NoteSoundsAtItsFNumberAndBlock) {
     std::printf("F %d block %d: %.4f Hz for %.4f Hz, %+.5f cent\n", fNumber, block, measured,
                 expected, cents);
   }
+}
+
+// The song's end, for --once and for a render without a length: the event
+// in which a row comes round a second time, the repeats of a pattern loop
+// aside. At speed 2 each event plays one row, so the end is the event after
+// the rows played once. The render stops where that event starts.
+TEST(Larkplay, OnceStopsWhereTheSongComesBack) {
+  const int S = s3mCommand('S'), B = s3mCommand('B'), C = s3mCommand('C');
+  const S3mCell note{0, 0, s3mNote(4, 0), 1, -1, 0, 0};
+  struct Case {
+    const char* what;
+    std::vector<int> orders;
+    std::vector<std::vector<S3mCell>> patterns;
+    long endEvent;
+  };
+  const std::vector<Case> cases = {
+      {"wraps past the last order", {0}, {{note}}, 65},
+      // The engine passes over the marker: order 2 is new, then it wraps.
+      {"passes over the end marker", {0, 255, 0}, {{note, {9, 1, -1, 0, -1, C, 0}}}, 21},
+      {"jumps back to the start", {0, 1}, {{note}, {{4, 0, -1, 0, -1, B, 0}}}, 70},
+      {"jumps back to a later order", {0, 1, 2}, {{note}, {note}, {{0, 0, -1, 0, -1, B, 1}}}, 130},
+      {"a pattern loop repeats rows 0-3 three times",
+       {0},
+       {{note, {0, 1, -1, 0, -1, S, 0xB0}, {3, 1, -1, 0, -1, S, 0xB2}, {9, 1, -1, 0, -1, C, 0}}},
+       19},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CardFolder folder;
+    S3mModule module;
+    module.speed = 2;
+    module.orders = c.orders;
+    module.instruments = {sineInstrument()};
+    for (const auto& cells : c.patterns) module.patterns.push_back(packPattern(cells));
+    folder.write("song.s3m", buildS3m(module));
+    for (const std::vector<std::string>& how :
+         {std::vector<std::string>{"--once"}, std::vector<std::string>{}}) {
+      std::vector<std::string> args = {"song.s3m", "--wav", "out.wav", "--fm-log", "fm.log"};
+      args.insert(args.end(), how.begin(), how.end());
+      const ProgramResult run = runProgram(larkplay, args, {}, 30);
+      ASSERT_EQ(run.exitCode, 0) << run.err;
+      const auto events = eventLines(logLines("fm.log"));
+      ASSERT_EQ(static_cast<long>(events.size()), c.endEvent);
+      double seconds = pauseSeconds(64);
+      for (size_t k = 0; k + 1 < events.size(); ++k)
+        seconds += pauseSeconds(eventFields(events[k]).second);
+      EXPECT_EQ(static_cast<long>(readWavSamples("out.wav").size()), std::lround(seconds * 49716));
+    }
+  }
+}
+
+// What the player tells about a song it plays all the same: one line each.
+TEST(Larkplay, WarnsOfWhatTheSongLacks) {
+  SongFolder folder;
+  std::vector<uint8_t> pcm = buildS3m(playerSong());
+  for (size_t c = 0; c < 32; ++c) pcm[0x40 + c] = static_cast<uint8_t>(c < 9 ? c : 255);
+  folder.write("pcm.s3m", pcm);
+  std::filesystem::create_directory("bare");
+  folder.write("bare/song.s3m", buildS3m(playerSong()));
+  struct Case {
+    std::string folder;
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const std::vector<Case> cases = {
+      {".", {"song.s3m"}, ""},
+      {"bare",
+       {"song.s3m"},
+       "larkplay: song.s3m uses instruments 71 and up, from an effects module, and none was "
+       "loaded (try --effects FILE)\n"},
+      {"bare", {"song.s3m", "--effects", "../effects.s3m"}, ""},
+      {".",
+       {"pcm.s3m"},
+       "larkplay: pcm.s3m enables no AdLib channel; its channels 1 to 9 play on the FM voices\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder + " " + c.args[0]);
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--wav", "out.wav", "--events", "60"});
+    const std::string previous = std::filesystem::current_path();
+    std::filesystem::current_path(c.folder);
+    const ProgramResult run = runProgram(larkplay, args);
+    std::filesystem::current_path(previous);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, c.err);
+  }
+}
+
+// On a terminal the status line shows the song's title and, once it has come
+// round, its length; space pauses the music (no event runs while it stands)
+// and q ends the player. The song: ten rows at speed 2, 0.41 s long.
+TEST(Larkplay, TerminalKeysPauseAndQuit) {
+  SongFolder folder;
+  S3mModule module;
+  module.speed = 2;
+  module.orders = {0};
+  module.instruments = {sineInstrument()};
+  module.patterns = {
+      packPattern({{0, 0, s3mNote(4, 0), 1, -1, 0, 0}, {9, 1, -1, 0, -1, s3mCommand('C'), 0}})};
+  folder.write("song.s3m", buildS3m(module));
+  int terminal = -1;
+  const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    execl(larkplay.c_str(), "larkplay", "song.s3m", "--fm-log", "fm.log", nullptr);
+    _exit(127);
+  }
+  std::string shown;
+  const auto readFor = [&](double seconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    char buffer[4096];
+    while (std::chrono::steady_clock::now() < until) {
+      pollfd wait{terminal, POLLIN, 0};
+      if (poll(&wait, 1, 20) > 0) {
+        const ssize_t got = read(terminal, buffer, sizeof buffer);
+        if (got > 0) shown.append(buffer, static_cast<size_t>(got));
+      }
+    }
+  };
+  const auto events = [] { return eventLines(logLines("fm.log")).size(); };
+  // Keys are taken once the status line shows.
+  for (int tries = 0; tries < 50 && shown.find(" order ") == std::string::npos; ++tries)
+    readFor(0.1);
+  readFor(0.3);
+  ASSERT_EQ(write(terminal, " ", 1), 1);
+  readFor(0.4);  // the device's buffers drain
+  const size_t paused = events();
+  readFor(0.6);
+  EXPECT_EQ(events(), paused);
+  ASSERT_EQ(write(terminal, " ", 1), 1);
+  readFor(0.6);
+  EXPECT_GT(events(), paused);
+  ASSERT_EQ(write(terminal, "q", 1), 1);
+  readFor(0.3);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, WNOHANG), pid) << "q did not end the player";
+  close(terminal);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_NE(shown.find("test module  order"), std::string::npos) << shown;
+  EXPECT_NE(shown.find(" / 0:00.4"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("(paused)"), std::string::npos);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // music event held around the load, and inputs that are not well formed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -270,6 +271,21 @@ TEST_F(ModuleLoader, WildFieldsNeverLeaveTheFileOrTheTables) {
       ASSERT_TRUE(songTablesConsistent()) << offset << " " << word << " tick " << tick;
     }
   }
+}
+
+// A pattern parapointer of 0 is read like any other: the pattern's length
+// field is the file's first two bytes, its rows the bytes after them.
+TEST_F(ModuleLoader, PatternAtParapointerZeroIsReadFromTheFilesStart) {
+  std::vector<uint8_t> bytes = buildS3m(oneOrderModule({{0, 0, s3mNote(4, 0), 1}}));
+  const size_t patternPointer = 0x60 + 1 + 2 * 2;  // after one order and two instruments
+  putWord(bytes, patternPointer, 0);
+  putWord(bytes, 0, 40);  // the song name's first bytes, read as the length
+  songTables = SongTables{};
+  fillPeriodTable();
+  loadModule(writeBytes("zero.s3m", bytes).c_str());
+  sequencerTick();
+  ASSERT_EQ(songTables.patternLength, 40);
+  EXPECT_TRUE(std::equal(bytes.begin() + 2, bytes.begin() + 42, songTables.patternData));
 }
 
 // Fixed-seed corruptions of a module that uses every command the engine

@@ -342,6 +342,7 @@ TEST_F(CommittedSong, BankNeverPlaysAndFitsAboveTheSong) {
   EXPECT_TRUE(bank->bank);
   ASSERT_FALSE(bank->module.orders.empty());
   EXPECT_EQ(bank->module.orders[0], 255);
+  EXPECT_EQ(playSong(bank->module, 10).events, 0);  // the engine plays none of it
   EXPECT_LE(bank->module.instruments.size(), 30u);
   EXPECT_LE(song->module.instruments.size(), 70u);
 }

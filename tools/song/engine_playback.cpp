@@ -1,12 +1,14 @@
 // engine_playback.cpp - the song tools' view of the card's engine: the module
-// is written into a memory file and played with musicTick, as the clock of
-// the music queue would; the engine's observers say what happened.
+// is written into a memory file and played with musicTick, the music event's
+// handler, event after event as the music queue's clock would deliver them;
+// the engine's observers say what happened.
 #include "tools/song/engine_playback.h"
 
 #include <string_view>
 
 #include "music/music.h"
 #include "platform/files.h"
+#include "platform/machine.h"
 #include "platform/startup.h"
 
 namespace {
@@ -66,14 +68,19 @@ std::string_view asText(const std::vector<uint8_t>& bytes) {
 }  // namespace
 
 SongPlayback playSong(const SongModule& song, double maxSeconds, const SongModule* effects) {
+  const std::vector<uint8_t> bank = effects ? writeS3m(*effects) : std::vector<uint8_t>{};
+  return playModuleFile(writeS3m(song), maxSeconds, effects ? &bank : nullptr);
+}
+
+SongPlayback playModuleFile(const std::vector<uint8_t>& song, double maxSeconds,
+                            const std::vector<uint8_t>* effects) {
   SimOptions options;
   options.defaultKey = false;
   platformStartSim(options, true);
   clearMemoryFiles();
   songTables = SongTables{};
-  const std::vector<uint8_t> songBytes = writeS3m(song);
-  putMemoryFile(songName, asText(songBytes));
-  if (effects) putMemoryFile(effectsName, asText(writeS3m(*effects)));
+  putMemoryFile(songName, asText(song));
+  if (effects) putMemoryFile(effectsName, asText(*effects));
   Listener l;
   listener = &l;
   initSound(effectsName);
@@ -81,8 +88,12 @@ SongPlayback playSong(const SongModule& song, double maxSeconds, const SongModul
   musicTickObserver = onEvent;
   musicRowObserver = onRow;
   loadModule(songName);
-  while (l.event < maxEvents && l.nextSeconds < maxSeconds && musicTick()) {
+  // The platform delivers the event only while it is enabled: a module whose
+  // first order is the end marker is loaded but never played.
+  while (l.event < maxEvents && l.nextSeconds < maxSeconds &&
+         machine.queue.state == MusicEventState::enabled && musicTick()) {
   }
+  l.result.events = l.event;
   setFmWriteObserver(nullptr);
   musicTickObserver = nullptr;
   musicRowObserver = nullptr;

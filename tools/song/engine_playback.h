@@ -20,6 +20,7 @@ struct StruckNote {
 struct SongPlayback {
   double loopSeconds = -1;  // music time of the event that plays order 0, row 0 again
   int loopEvent = -1;       // that event; -1 when the song never came back
+  int events = 0;           // music events played
   std::vector<StruckNote> notes;
 };
 
@@ -29,3 +30,6 @@ struct SongPlayback {
 // loaded as the player loads its sound-effects module.
 SongPlayback playSong(const SongModule& song, double maxSeconds,
                       const SongModule* effects = nullptr);
+// The same for a module file's bytes (and, if not null, an effects file's).
+SongPlayback playModuleFile(const std::vector<uint8_t>& song, double maxSeconds,
+                            const std::vector<uint8_t>* effects = nullptr);

@@ -1,23 +1,31 @@
 // s3mdump - prints the structure of an S3M module with AdLib instruments: the
 // header, the order list, every instrument's bytes and every pattern's size
-// and row count; with --rows P also pattern P row by row.
+// and row count; with --rows P also pattern P row by row, as the card's
+// engine decodes it. Last, how the card's engine plays the module: the notes
+// and the time until it comes back to its start.
 //
 //   s3mdump FILE [--rows P]
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "cli/command_line.h"
+#include "music/pattern_stream.h"
 #include "music/s3m_layout.h"
+#include "music/song_tables.h"
+#include "tools/song/engine_playback.h"
 
 namespace {
 
 namespace L = moduleLayout;
 
 std::vector<uint8_t> bytes;
+constexpr double playedSeconds = 600;
 
 unsigned at8(size_t i) {
   return i < bytes.size() ? bytes[i] : 0;
@@ -40,37 +48,35 @@ std::string noteName(unsigned note) {
   return names[noteSemitone(note)] + std::to_string(noteOctave(note));
 }
 
-// Prints one packed row as channel:note ins vol cmd; returns the position after it.
-size_t dumpRow(size_t pos, size_t end, int row) {
+// Prints one row as the player decodes it, channel:note ins vol cmd for
+// every channel whose cell holds something; returns the position after it.
+void dumpRow(std::span<const uint8_t> packed, int& readPos, int row) {
+  decodeRow(packed, readPos);
   std::printf("  %02d", row);
-  while (pos < end) {
-    unsigned what = at8(pos++);
-    if (what == 0) break;
-    std::printf("  %u:", what & entryChannelMask);
-    if (what & entryNoteBit)
-      std::printf("%s %02u", noteName(at8(pos)).c_str(), at8(pos + 1)), pos += 2;
-    if (what & entryVolumeBit) std::printf(" v%02u", at8(pos)), pos += 1;
-    if (what & entryCommandBit)
-      std::printf(" %c%02X", commandLetter(static_cast<int>(at8(pos))), at8(pos + 1)), pos += 2;
+  for (int c = 0; c < channelCount; ++c) {
+    const ChannelState& ch = songTables.channels[c];
+    if (ch.note == noNote && ch.instrument == 0 && ch.volume == noVolume && ch.command == 0)
+      continue;
+    std::printf("  %d:", c);
+    if (ch.note != noNote || ch.instrument != 0)
+      std::printf("%s %02d", noteName(static_cast<unsigned>(ch.note)).c_str(), ch.instrument);
+    if (ch.volume != noVolume) std::printf(" v%02d", ch.volume);
+    if (ch.command != 0) std::printf(" %c%02X", commandLetter(ch.command), ch.info);
   }
   std::printf("\n");
-  return pos;
 }
 
-// Counts the rows of a packed pattern; prints them when asked.
+// Counts the rows of a packed pattern as the player steps over them (a row
+// cut off by the end counts); prints them when asked.
 int walkPattern(size_t start, size_t end, bool print) {
+  if (start >= end || start >= bytes.size()) return 0;
+  const std::span<const uint8_t> packed(bytes.data() + start, std::min(end, bytes.size()) - start);
   int rows = 0;
-  for (size_t pos = start; pos < end; ++rows) {
-    if (print) {
-      pos = dumpRow(pos, end, rows);
-      continue;
-    }
-    while (pos < end && at8(pos) != 0) {
-      unsigned what = at8(pos++);
-      pos += (what & entryNoteBit ? 2 : 0) + (what & entryVolumeBit ? 1 : 0) +
-             (what & entryCommandBit ? 2 : 0);
-    }
-    ++pos;
+  for (int readPos = 1; readPos <= static_cast<int>(packed.size()); ++rows) {
+    if (print)
+      dumpRow(packed, readPos, rows);
+    else
+      skipRow(packed, readPos);
   }
   return rows;
 }
@@ -158,5 +164,18 @@ int main(int argc, char** argv) {
     if (static_cast<long>(p) == rowsOf) walkPattern(base + 2, base + length, true);
   }
   std::printf("file size %zu\n", bytes.size());
+  // The module played on the card's engine, silently and at once.
+  const SongPlayback play = playModuleFile(bytes, playedSeconds);
+  if (play.events == 0) {
+    std::printf("played: not at all, the card's engine plays no event of it\n");
+  } else if (play.loopEvent < 0) {
+    std::printf("played: %zu notes in %.0f s without coming back to its start\n", play.notes.size(),
+                playedSeconds);
+  } else {
+    size_t notes = 0;
+    while (notes < play.notes.size() && play.notes[notes].event < play.loopEvent) ++notes;
+    std::printf("played: %zu notes, back at order 0, row 0 after %.1f s (music event %d)\n", notes,
+                play.loopSeconds, play.loopEvent);
+  }
   return 0;
 }
