@@ -48,7 +48,7 @@ add_executable(larkpack-node ${PROJECT_SOURCE_DIR}/tools/pack/larkpack.cpp
   ${PROJECT_SOURCE_DIR}/tools/pack/card_page.cpp)
 target_include_directories(larkpack-node PRIVATE ${PROJECT_SOURCE_DIR})
 target_compile_definitions(larkpack-node PRIVATE LARK_WEB_PAGE="${CMAKE_BINARY_DIR}/larkcard.html")
-target_link_libraries(larkpack-node PRIVATE larkcardlib larkplatform)
+target_link_libraries(larkpack-node PRIVATE larkcardlib larkplatform larkcli)
 set_target_properties(larkpack-node PROPERTIES OUTPUT_NAME larkpack SUFFIX .js)
 target_link_options(larkpack-node PRIVATE -sNODERAWFS=1 -sENVIRONMENT=node -sSINGLE_FILE=1
   -sEXIT_RUNTIME=1)
