@@ -126,10 +126,7 @@ void note(const std::string& message) {
 }
 
 bool effectsInstrumentsLoaded() {
-  for (int i = songInstrumentLimit + 1; i <= maxInstruments; ++i)
-    for (const uint8_t byte : songTables.adlibParams[i])
-      if (byte != 0) return true;
-  return false;
+  return effectInstrumentsHeld() > 0;
 }
 
 bool stopsAtEnd(const PlayOptions& options) {
@@ -143,9 +140,8 @@ double songEndLimit() {
 }
 
 void onRow() {
-  const SongTables& song = songTables;
   for (int c = 0; c < playedChannels && !player.effectsLoaded && !player.effectsWarned; ++c)
-    if (song.channels[c].instrument > songInstrumentLimit) {
+    if (rowInstrument(c) > songInstrumentLimit) {
       player.effectsWarned = true;
       note(player.options.song + " uses instruments 71 and up, from an effects module, and " +
            "none was loaded (try --effects FILE)");
@@ -235,13 +231,16 @@ void rawTerminal() {
   std::atexit(restoreTerminal);
 }
 
-void readKeys() {
+// Keys from the terminal; a pause shows on the status line at once, since
+// the line otherwise follows the music, which then stands.
+void readKeys(bool statusLine) {
   char key = 0;
   while (terminalRaw && read(0, &key, 1) == 1) {
     if (key == 'q' || key == 'Q') player.quit = true;
     if (key == ' ') {
       player.paused = !player.paused;
       platformPauseAudio(player.paused);
+      if (statusLine) showStatus(false);
     }
   }
 }
@@ -292,9 +291,11 @@ int main(int argc, char** argv) {
   double nextStatus = 0;
   while (!finished()) {
     readClock();
-    readKeys();
-    if (statusLine && platformMusicSeconds() >= nextStatus) {
-      showStatus(false);
+    readKeys(statusLine);
+    if (platformMusicSeconds() >= nextStatus) {
+      if (statusLine) showStatus(false);
+      // Playing live, the log keeps up with the music, so it can be followed.
+      if (player.fmLog && options.wavPath.empty()) std::fflush(player.fmLog);
       nextStatus = platformMusicSeconds() + 0.1;
     }
   }

@@ -37,6 +37,11 @@ struct MusicPosition {
   int loopPassesLeft = 0;
 };
 MusicPosition musicPosition();
+// The instrument number the row just decoded names on channel c (0: none).
+int rowInstrument(int channel);
+// How many of the instruments 71..100 hold any register byte: the sound-effects
+// module's, copied there by initSound.
+int effectInstrumentsHeld();
 
 // Handler of the music-queue event.
 void onMusicEvent();
@@ -45,6 +50,6 @@ void onMusicEvent();
 // pauseLength, before its two sequencer ticks. Null by default.
 extern void (*musicTickObserver)(int pauseLength);
 // The player: when set, called each time a row has been decoded into the
-// channels' cells (songTables.currentOrder and currentRow name it). Null by
-// default; observing changes nothing in the playback.
+// channels' cells (musicPosition names it, rowInstrument its instruments).
+// Null by default; observing changes nothing in the playback.
 extern void (*musicRowObserver)();

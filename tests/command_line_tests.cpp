@@ -26,6 +26,7 @@ const std::vector<Program> programs = {
     {"larkplay", programPath("larkplay")}, {"larkconvert", LARK_CONVERT},
     {"makesong", LARK_MAKESONG},           {"s3mdump", LARK_S3MDUMP},
     {"makepicture", LARK_MAKEPICTURE},     {"maketestpicture", LARK_MAKETESTPICTURE},
+    {"larkpack", LARK_LARKPACK},
 };
 
 std::string pathOf(const std::string& name) {
@@ -209,7 +210,20 @@ TEST(CommandLines, ValuesMissingOrLookingLikeOptions) {
        {"icon.png"}},
       {"makepicture", {}, 2, "makepicture: no folder given" + retry, {}, {}},
       {"maketestpicture", {"a", "b"}, 2, "maketestpicture: unexpected argument b" + retry, {}, {}},
+      {"larkpack", {".", "-o"}, 2, "larkpack: -o needs a file name" + retry, {}, {}},
+      {"larkpack", {"."}, 2, "larkpack: a folder and -o CARD.html are needed" + retry, {}, {}},
   });
+}
+
+// tools/install-deps takes its sets by name; anything else is a usage error
+// (the sets themselves are not installed here).
+TEST(CommandLines, InstallDepsTakesASet) {
+  const ProgramResult help = runProgram("/bin/sh", {LARK_INSTALL_DEPS, "--help"});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_EQ(help.out, "usage: tools/install-deps [run|test|web]... (default: test)\n");
+  const ProgramResult wrong = runProgram("/bin/sh", {LARK_INSTALL_DEPS, "run", "tests"});
+  EXPECT_EQ(wrong.exitCode, 2);
+  EXPECT_EQ(wrong.err, "usage: tools/install-deps [run|test|web]...\n");
 }
 
 // The same options as --opt=value, and values that only start like an

@@ -49,7 +49,8 @@ TEST(Larkplay, HelpListsTheOptions) {
   const ProgramResult run = runProgram(larkplay, {"--help"});
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.out.rfind("usage: larkplay SONG.s3m", 0), 0u) << run.out;
-  for (const char* option : {"--wav", "--seconds", "--events", "--effects", "--fm-log"})
+  for (const char* option : {"--wav", "--seconds", "--events", "--effects", "--fm-log", "--once",
+                             "song's end", "sine wave", "note-off"})
     EXPECT_NE(run.out.find(option), std::string::npos) << option;
   EXPECT_EQ(run.err, "");
 }
@@ -440,10 +441,18 @@ TEST(Larkplay, WarnsOfWhatTheSongLacks) {
   }
 }
 
-// On a terminal the status line shows the song's title; space pauses the
-// music (no event runs while it stands) and q ends the player.
+// On a terminal the status line shows the song's title and, once it has come
+// round, its length; space pauses the music (no event runs while it stands)
+// and q ends the player. The song: ten rows at speed 2, 0.41 s long.
 TEST(Larkplay, TerminalKeysPauseAndQuit) {
   SongFolder folder;
+  S3mModule module;
+  module.speed = 2;
+  module.orders = {0};
+  module.instruments = {sineInstrument()};
+  module.patterns = {
+      packPattern({{0, 0, s3mNote(4, 0), 1, -1, 0, 0}, {9, 1, -1, 0, -1, s3mCommand('C'), 0}})};
+  folder.write("song.s3m", buildS3m(module));
   int terminal = -1;
   const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
   ASSERT_GE(pid, 0);
@@ -465,7 +474,10 @@ TEST(Larkplay, TerminalKeysPauseAndQuit) {
     }
   };
   const auto events = [] { return eventLines(logLines("fm.log")).size(); };
-  readFor(0.8);
+  // Keys are taken once the status line shows.
+  for (int tries = 0; tries < 50 && shown.find(" order ") == std::string::npos; ++tries)
+    readFor(0.1);
+  readFor(0.3);
   ASSERT_EQ(write(terminal, " ", 1), 1);
   readFor(0.4);  // the device's buffers drain
   const size_t paused = events();
@@ -481,6 +493,7 @@ TEST(Larkplay, TerminalKeysPauseAndQuit) {
   close(terminal);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_NE(shown.find("test module  order"), std::string::npos) << shown;
+  EXPECT_NE(shown.find(" / 0:00.4"), std::string::npos) << shown;
   EXPECT_NE(shown.find("(paused)"), std::string::npos);
 }
 

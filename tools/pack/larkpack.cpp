@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "card/card.h"
+#include "cli/command_line.h"
 #include "platform/machine.h"
 #include "tools/pack/card_page.h"
 
@@ -25,7 +26,8 @@ const char usage[] =
     "  -o CARD.html          the page to write\n"
     "  --template PAGE.html  the card page to start from (default: the built\n"
     "                        larkcard.html)\n"
-    "  --help                this text\n";
+    "  -h, --help            this text\n"
+    "  --version             the program's version\n";
 
 const char* const requiredFiles[] = {"image.pal", "screenh.dat", "screenl.dat"};
 const char* const optionalFiles[] = {"adlib.s3m", "effects.s3m", "greeting.txt"};
@@ -109,26 +111,34 @@ void checkCard() {
   drawPicture();
 }
 
+// What the command line asks for; wrong with error when it does not fit.
+Parsed parse(int argc, char** argv, std::string& folder, std::string& output, std::string& page,
+             std::string& error) {
+  CommandLine line = commandLine(argc, argv);
+  while (nextArgument(line)) {
+    if (isHelp(line)) return Parsed::help;
+    if (isVersion(line)) return Parsed::version;
+    bool ok = true;
+    if (line.arg == "-o" || line.arg == "--template")
+      ok = takeText(line, line.arg == "-o" ? output : page);
+    else if (isOption(line) || !folder.empty())
+      ok = unexpected(line);
+    else
+      folder = line.arg;
+    if (!ok) return error = line.error, Parsed::wrong;
+  }
+  if (folder.empty() || output.empty())
+    return error = "a folder and -o CARD.html are needed", Parsed::wrong;
+  return Parsed::run;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string folder, output, page;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--help") return std::fputs(usage, stdout), 0;
-    if (arg == "-o" || arg == "--template") {
-      if (i + 1 >= argc) return fail(arg + " needs a file name (see --help)");
-      (arg == "-o" ? output : page) = argv[++i];
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      return fail("unknown option " + arg + " (see --help)");
-    } else if (folder.empty()) {
-      folder = arg;
-    } else {
-      return fail("too many arguments (see --help)");
-    }
-  }
-  if (folder.empty() || output.empty())
-    return fail("a folder and -o CARD.html are needed (see --help)");
+  std::string folder, output, page, error;
+  const int status =
+      parsedOutcome(parse(argc, argv, folder, output, page, error), "larkpack", usage, error);
+  if (status >= 0) return status;
   output = absolutePath(output);
   page = absolutePath(templatePath(page));
   std::string html;
