@@ -1,29 +1,58 @@
 #include "apps/card_main.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
+#include "cli/command_line.h"
 #include "platform/startup.h"
+#ifdef LARK_RECORDER
+#include "record/recorder.h"
+
+namespace {
+const SoundSteps* runSound = nullptr;
+void runWithSound() {
+  runCard(runSound);
+}
+}  // namespace
+#endif
 
 int cardMain(const char* program, int argc, char** argv, const SoundSteps* sound) {
   PlatformOptions options;
   std::string error;
-  bool help = false;
-  if (!parsePlatformOptions(argc, argv, options, error, help, sound != nullptr)) {
-    if (help) {
-      std::fputs(platformUsage(program, sound != nullptr).c_str(), stdout);
+  std::string usage = platformUsage(program, sound != nullptr);
+#ifdef LARK_RECORDER
+  RecordOptions record;
+  if (!takeRecordOptions(argc, argv, record, error)) return usageError(program, error);
+  // The recorder's options before the closing line on exit statuses.
+  usage.insert(std::min(usage.size(), usage.rfind("Exit status")), recordUsage(sound != nullptr));
+#endif
+  OptionsShown shown = OptionsShown::none;
+  if (!parsePlatformOptions(argc, argv, options, error, shown, sound != nullptr)) {
+    if (shown == OptionsShown::help) {
+      std::fputs(usage.c_str(), stdout);
       return 0;
     }
-    std::fprintf(stderr, "%s: %s (try --help)\n", program, error.c_str());
-    return 2;
+    if (shown == OptionsShown::version) {
+      std::puts(versionLine(program).c_str());
+      return 0;
+    }
+    return usageError(program, error);
   }
+#ifdef LARK_RECORDER
+  if (!record.path.empty()) {
+    runSound = sound;
+    return recordCard(program, record, options, sound != nullptr, runWithSound);
+  }
+#endif
   if (!platformStart(program, options, sound != nullptr, error)) {
     platformStop();
     std::fprintf(stderr, "%s: %s\n", program, error.c_str());
-    return 1;
+    return exitRuntimeError;
   }
   platformStartAudio();
   runCard(sound);
   platformStop();
-  return 0;
+  if (platformInterrupted()) return exitInterrupted;
+  return platformFaults() ? exitRuntimeError : 0;
 }

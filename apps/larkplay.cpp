@@ -1,13 +1,16 @@
 // larkplay - plays an S3M module with AdLib instruments on the emulated FM
 // synthesiser, live or rendered to a WAV file, with the card's own engine.
+#include <termios.h>
 #include <unistd.h>
 
-#include <csignal>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <limits>
 #include <string>
 
+#include "apps/song_file.h"
+#include "cli/command_line.h"
 #include "music/music.h"
 #include "platform/platform.h"
 #include "platform/startup.h"
@@ -18,173 +21,292 @@ struct PlayOptions {
   std::string song;
   std::string wavPath;
   std::string effectsPath = "effects.s3m";
+  bool effectsGiven = false;
   std::string fmLogPath;
   double seconds = -1;  // -1: no limit
   long events = -1;
+  bool once = false;  // stop at the song's end
 };
 
-constexpr double defaultRenderSeconds = 120;
-
-volatile std::sig_atomic_t interrupted = 0;
-std::FILE* fmLog = nullptr;
-long eventCount = 0;
+// A song that never comes back to a row it played is rendered for this long.
+constexpr double longestRender = 600;
 
 const char* usage =
     "usage: larkplay SONG.s3m [options]\n"
-    "Plays an S3M module with AdLib instruments on an emulated YM3812 (OPL2).\n"
+    "Plays an S3M module with AdLib instruments on an emulated YM3812 (OPL2),\n"
+    "with the greeting card's music engine.\n"
     "  --wav FILE      render to a WAV file (49,716 Hz, mono) instead of playing;\n"
-    "                  without --seconds or --events, 120 seconds are rendered\n"
+    "                  without --seconds or --events it stops at the song's end\n"
+    "                  (at most 600 seconds)\n"
+    "  --once          stop at the song's end: where it comes back to an order and\n"
+    "                  row it has played (the live player loops without it)\n"
     "  --seconds S     stop after S seconds of music\n"
     "  --events N      stop after the N-th music event (and its pause)\n"
     "  --effects FILE  the sound-effects module whose instruments become 71 and up\n"
-    "                  (default: effects.s3m in the current folder)\n"
+    "                  (default: effects.s3m in the current folder, if any)\n"
     "  --fm-log FILE   log every FM register write (W RR VV) and music event (E N P)\n"
-    "  --help          this text\n";
+    "  -h, --help      this text\n"
+    "  --version       the program's version\n"
+    "Playing on a terminal, q quits and space pauses.\n"
+    "Every instrument sounds as a sine wave (the engine leaves the waveform\n"
+    "select off) and a note-off cuts its voice at once, as in the card, so\n"
+    "songs written for other waveforms sound duller than in a tracker.\n"
+    "Exit status: 0 done, 1 failed, 2 wrong command line, 130 interrupted.\n";
 
 [[noreturn]] void fail(const std::string& message) {
   std::fprintf(stderr, "larkplay: %s\n", message.c_str());
-  std::exit(1);
+  std::exit(exitRuntimeError);
 }
 
-bool parse(int argc, char** argv, PlayOptions& options) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    auto value = [&]() -> std::string {
-      if (i + 1 >= argc) fail(arg + " needs a value (try --help)");
-      return argv[++i];
-    };
-    auto number = [&]() {
-      const std::string text = value();
-      char* end = nullptr;
-      const double n = std::strtod(text.c_str(), &end);
-      if (end == text.c_str() || *end || !(n >= 0)) fail(arg + " needs a number, not " + text);
-      return n;
-    };
-    if (arg == "--help" || arg == "-h") return false;
-    if (arg == "--wav")
-      options.wavPath = value();
-    else if (arg == "--seconds")
-      options.seconds = number();
-    else if (arg == "--events")
-      options.events = static_cast<long>(number());
-    else if (arg == "--effects")
-      options.effectsPath = value();
-    else if (arg == "--fm-log")
-      options.fmLogPath = value();
-    else if (!arg.empty() && arg[0] == '-')
-      fail("unknown option " + arg + " (try --help)");
-    else if (options.song.empty())
-      options.song = arg;
-    else
-      fail("one song at a time (try --help)");
+// One option; false on a usage error (in line.error).
+bool takeOption(CommandLine& line, PlayOptions& options) {
+  const std::string& arg = line.arg;
+  if (arg == "--wav") return takeText(line, options.wavPath);
+  if (arg == "--fm-log") return takeText(line, options.fmLogPath);
+  if (arg == "--effects") return options.effectsGiven = true, takeText(line, options.effectsPath);
+  if (arg == "--once") return options.once = true, takeFlag(line);
+  if (arg == "--seconds") {
+    if (!takeNumber(line, options.seconds)) return false;
+    return options.seconds >= 0 || (line.error = "--seconds must be 0 or more", false);
   }
-  if (options.song.empty()) fail("no song given (try --help)");
+  if (arg == "--events")
+    return takeWhole(line, options.events, 0, std::numeric_limits<long>::max());
+  if (isOption(line)) return unexpected(line);
+  if (!options.song.empty()) return line.error = "one song at a time", false;
+  options.song = arg;
   return true;
 }
 
-// What the engine would find in the file: an S3M module whose first order
-// plays a pattern.
-void checkSong(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) fail("cannot open " + path + ": " + std::strerror(errno));
-  unsigned char header[0x61] = {};
-  const size_t got = std::fread(header, 1, sizeof header, file);
-  std::fclose(file);
-  if (got < 0x60 || std::memcmp(header + 0x2C, "SCRM", 4) != 0)
-    fail(path + " is not an S3M module");
-  const int orderCount = header[0x20] | (header[0x21] << 8);
-  if (orderCount == 0 || got < 0x61 || header[0x60] == 255)
-    fail("nothing to play in " + path + ": its first order is the end marker");
+Parsed parse(int argc, char** argv, PlayOptions& options, std::string& error) {
+  CommandLine line = commandLine(argc, argv);
+  while (nextArgument(line)) {
+    if (isHelp(line)) return Parsed::help;
+    if (isVersion(line)) return Parsed::version;
+    if (!takeOption(line, options)) return error = line.error, Parsed::wrong;
+  }
+  if (options.song.empty()) return error = "no song given", Parsed::wrong;
+  return Parsed::run;
 }
 
+// Where the song ends: the first row it plays a second time, rows repeated by
+// a pattern loop aside.
+struct SongEnd {
+  bool played[maxOrders][rowsPerPattern] = {};
+  bool reached = false;
+  double at = -1;  // music time of the event that came back
+};
+
+struct Player {
+  PlayOptions options;
+  SongFile file;
+  SongEnd end;
+  std::FILE* fmLog = nullptr;
+  long eventCount = 0;
+  bool effectsLoaded = false;
+  bool effectsWarned = false;
+  bool statusShown = false;  // a status line is on the terminal
+  bool quit = false;
+  bool paused = false;
+};
+
+Player player;
+
 void logWrite(int reg, int value) {
-  if (fmLog) std::fprintf(fmLog, "W %02x %02x\n", reg & 0xFF, value & 0xFF);
+  if (player.fmLog) std::fprintf(player.fmLog, "W %02x %02x\n", reg & 0xFF, value & 0xFF);
 }
 
 void logEvent(int pauseLength) {
-  ++eventCount;
-  if (fmLog) std::fprintf(fmLog, "E %ld %d\n", eventCount, pauseLength);
+  ++player.eventCount;
+  if (player.fmLog) std::fprintf(player.fmLog, "E %ld %d\n", player.eventCount, pauseLength);
 }
 
-void showStatus(const PlayOptions& options, bool final) {
-  const double seconds = platformMusicSeconds();
-  if (!options.wavPath.empty()) {
-    const double limit = options.seconds >= 0 ? options.seconds : defaultRenderSeconds;
-    const int done = options.events > 0 ? static_cast<int>(100 * eventCount / options.events)
-                                        : static_cast<int>(100 * seconds / (limit > 0 ? limit : 1));
-    const int bar = std::min(done, 100) * 30 / 100;
-    std::fprintf(stderr, "\r[%.*s%*s] %3d%%  %.1f s", bar,
-                 "==============================", 30 - bar, "", std::min(done, 100), seconds);
-  } else {
-    std::fprintf(stderr, "\rorder %3d  row %2d  %d:%04.1f ", songTables.currentOrder,
-                 songTables.currentRow, static_cast<int>(seconds) / 60,
-                 seconds - 60 * (static_cast<int>(seconds) / 60));
+// A line of its own, below any status line.
+void note(const std::string& message) {
+  std::fprintf(stderr, "%slarkplay: %s\n", player.statusShown ? "\r\033[K" : "", message.c_str());
+}
+
+bool effectsInstrumentsLoaded() {
+  return effectInstrumentsHeld() > 0;
+}
+
+bool stopsAtEnd(const PlayOptions& options) {
+  return options.once || (!options.wavPath.empty() && options.seconds < 0 && options.events < 0);
+}
+
+// Where the music stops once the song's end is known.
+double songEndLimit() {
+  const double seconds = player.options.seconds;
+  return seconds >= 0 ? std::min(seconds, player.end.at) : player.end.at;
+}
+
+void onRow() {
+  for (int c = 0; c < playedChannels && !player.effectsLoaded && !player.effectsWarned; ++c)
+    if (rowInstrument(c) > songInstrumentLimit) {
+      player.effectsWarned = true;
+      note(player.options.song + " uses instruments 71 and up, from an effects module, and " +
+           "none was loaded (try --effects FILE)");
+    }
+  const MusicPosition at = musicPosition();
+  const int order = at.order, row = at.row;
+  if (player.end.reached || order < 0 || order >= maxOrders || row < 0 || row >= rowsPerPattern)
+    return;
+  if (at.loopPassesLeft > 0) return;  // a pattern loop repeats rows on purpose
+  if (!player.end.played[order][row]) {
+    player.end.played[order][row] = true;
+    return;
   }
+  player.end.reached = true;
+  player.end.at = platformMusicEventSeconds();
+  // Set at once: the render must not go on past the start of this event.
+  if (stopsAtEnd(player.options)) platformRenderLimit(songEndLimit());
+}
+
+std::string clock(double seconds) {
+  char text[32];
+  const int minutes = static_cast<int>(seconds) / 60;
+  std::snprintf(text, sizeof text, "%d:%04.1f", minutes, seconds - 60 * minutes);
+  return text;
+}
+
+void showStatus(bool final) {
+  const PlayOptions& options = player.options;
+  const double seconds = platformMusicSeconds();
+  const std::string title = player.file.title.empty() ? options.song : player.file.title;
+  const std::string length = player.end.reached ? " / " + clock(player.end.at) : "";
+  if (!options.wavPath.empty()) {
+    double limit = options.seconds >= 0 ? options.seconds : -1;
+    if (player.end.reached && stopsAtEnd(options)) limit = player.end.at;
+    int done = -1;
+    if (options.events > 0)
+      done = static_cast<int>(100 * player.eventCount / options.events);
+    else if (limit >= 0)
+      done = limit > 0 ? static_cast<int>(100 * seconds / limit) : 100;
+    if (done >= 0) {
+      const int bar = std::min(done, 100) * 30 / 100;
+      std::fprintf(stderr, "\r%s  [%.*s%*s] %3d%%  %s%s\033[K", title.c_str(), bar,
+                   "==============================", 30 - bar, "", std::min(done, 100),
+                   clock(seconds).c_str(), length.c_str());
+    } else {
+      std::fprintf(stderr, "\r%s  %s%s\033[K", title.c_str(), clock(seconds).c_str(),
+                   length.c_str());
+    }
+  } else {
+    const MusicPosition at = musicPosition();
+    std::fprintf(stderr, "\r%s  order %3d  row %2d  %s%s%s\033[K", title.c_str(), at.order, at.row,
+                 clock(seconds).c_str(), length.c_str(), player.paused ? "  (paused)" : "");
+  }
+  player.statusShown = !final;
   if (final) std::fputc('\n', stderr);
 }
 
 // After the last event wanted, no further event runs, and its pause plays
 // out: the music ends where the next event would have come.
-bool finished(const PlayOptions& options) {
-  if (interrupted) return true;
-  if (options.events >= 0 && eventCount >= options.events) {
+bool finished() {
+  const PlayOptions& options = player.options;
+  if (platformInterrupted() || player.quit) return true;
+  if (options.events >= 0 && player.eventCount >= options.events) {
     disableMusicEvent();
     return platformMusicQueueEmpty();
   }
-  double limit = options.seconds;
-  if (limit < 0 && !options.wavPath.empty() && options.events < 0) limit = defaultRenderSeconds;
-  return limit >= 0 && platformMusicSeconds() >= limit;
+  if (player.end.reached && stopsAtEnd(options)) disableMusicEvent();
+  return platformMusicLimitReached();
 }
 
-void onSignal(int) {
-  interrupted = 1;
+// The terminal's keys, one at a time and unechoed, while the player runs.
+termios savedTerminal;
+bool terminalRaw = false;
+
+void restoreTerminal() {
+  if (terminalRaw) tcsetattr(0, TCSANOW, &savedTerminal);
+  terminalRaw = false;
+}
+
+void rawTerminal() {
+  if (!isatty(0) || tcgetattr(0, &savedTerminal) != 0) return;
+  termios raw = savedTerminal;
+  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  raw.c_cc[VMIN] = 0;
+  raw.c_cc[VTIME] = 0;
+  terminalRaw = tcsetattr(0, TCSANOW, &raw) == 0;
+  std::atexit(restoreTerminal);
+}
+
+// Keys from the terminal; a pause shows on the status line at once, since
+// the line otherwise follows the music, which then stands.
+void readKeys(bool statusLine) {
+  char key = 0;
+  while (terminalRaw && read(0, &key, 1) == 1) {
+    if (key == 'q' || key == 'Q') player.quit = true;
+    if (key == ' ') {
+      player.paused = !player.paused;
+      platformPauseAudio(player.paused);
+      if (statusLine) showStatus(false);
+    }
+  }
+}
+
+void start(PlayOptions& options) {
+  player.file = readSongFile(options.song);
+  if (!player.file.fault.empty()) fail(player.file.fault);
+  if (options.effectsGiven) {
+    const std::string fault = effectsFault(options.effectsPath);
+    if (!fault.empty()) fail(fault);
+  }
+  if (!options.fmLogPath.empty() && !(player.fmLog = std::fopen(options.fmLogPath.c_str(), "w")))
+    fail("cannot write " + options.fmLogPath);
+  PlatformOptions platform;
+  platform.live.window = false;
+  platform.live.soundRequired = true;
+  platform.bundledFiles = false;
+  platform.live.renderPath = options.wavPath;
+  std::string error;
+  if (!platformStart("larkplay", platform, true, error)) fail(error);
+  if (!player.file.warning.empty()) note(player.file.warning);
+  setFmWriteObserver(logWrite);
+  musicTickObserver = logEvent;
+  musicRowObserver = onRow;
+  if (initSound(options.effectsPath.c_str()) < 0) {
+    platformStop();
+    fail("no FM synthesiser answers, so there is nothing to play on");
+  }
+  player.effectsLoaded = effectsInstrumentsLoaded();
+  loadModule(options.song.c_str());
+  if (options.seconds >= 0)
+    platformRenderLimit(options.seconds);
+  else if (stopsAtEnd(options) && !options.wavPath.empty())
+    platformRenderLimit(longestRender);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  PlayOptions options;
-  if (!parse(argc, argv, options)) {
-    std::fputs(usage, stdout);
-    return 0;
-  }
-  checkSong(options.song);
-  if (!options.fmLogPath.empty() && !(fmLog = std::fopen(options.fmLogPath.c_str(), "w")))
-    fail("cannot write " + options.fmLogPath);
-  PlatformOptions platform;
-  platform.live.window = false;
-  platform.bundledFiles = false;
-  platform.live.renderPath = options.wavPath;
+  PlayOptions& options = player.options;
   std::string error;
-  if (!platformStart("larkplay", platform, true, error)) fail(error);
-  std::signal(SIGINT, onSignal);
-  std::signal(SIGTERM, onSignal);
-  setFmWriteObserver(logWrite);
-  musicTickObserver = logEvent;
-  if (initSound(options.effectsPath.c_str()) < 0) {
-    platformStop();
-    fail("no FM synthesiser answers, so there is nothing to play on");
-  }
-  loadModule(options.song.c_str());
-  if (options.seconds >= 0)
-    platformRenderLimit(options.seconds);
-  else if (!options.wavPath.empty() && options.events < 0)
-    platformRenderLimit(defaultRenderSeconds);
+  const int status = parsedOutcome(parse(argc, argv, options, error), "larkplay", usage, error);
+  if (status >= 0) return status;
+  start(options);
+  if (options.wavPath.empty()) rawTerminal();
   platformStartAudio();
-  const bool status = isatty(2);
+  const bool statusLine = isatty(2);
   double nextStatus = 0;
-  while (!finished(options)) {
+  while (!finished()) {
     readClock();
-    if (status && platformMusicSeconds() >= nextStatus) {
-      showStatus(options, false);
+    readKeys(statusLine);
+    if (platformMusicSeconds() >= nextStatus) {
+      if (statusLine) showStatus(false);
+      // Playing live, the log keeps up with the music, so it can be followed.
+      if (player.fmLog && options.wavPath.empty()) std::fflush(player.fmLog);
       nextStatus = platformMusicSeconds() + 0.1;
     }
   }
-  if (status) showStatus(options, true);
+  if (statusLine) showStatus(true);
+  restoreTerminal();
   setFmWriteObserver(nullptr);
   musicTickObserver = nullptr;
-  if (fmLog) std::fclose(fmLog);
+  musicRowObserver = nullptr;
+  if (player.fmLog) std::fclose(player.fmLog);
   stopMusic();
   platformStop();
-  return interrupted ? 130 : 0;
+  if (platformInterrupted()) return exitInterrupted;
+  return platformFaults() ? exitRuntimeError : 0;
 }

@@ -1,4 +1,4 @@
-// The FM synthesiser's cost: the emulator per second of audio with nine
+// The FM synthesiser's cost: both cores per second of audio with nine
 // voices playing, the same through the write queue, and what queued writes
 // add on top.
 #include <benchmark/benchmark.h>
@@ -9,9 +9,8 @@
 
 #include "platform/fm_synth.h"
 
-extern "C" {
-#include <adplug/nukedopl.h>
-}
+#include "reference/reference_opl.h"
+#include "ym3812/ym3812.h"
 
 namespace {
 
@@ -33,21 +32,33 @@ void nineVoices(Write write) {
   }
 }
 
-// The bare emulator core: one frame per sample.
-void rawCoreSecond(benchmark::State& state) {
-  static opl3_chip chip;
-  OPL3_Reset(&chip, fmSampleRate);
-  nineVoices([](int reg, int value) {
-    OPL3_WriteReg(&chip, static_cast<uint16_t>(reg), static_cast<uint8_t>(value));
-  });
-  int16_t frame[2];
+// The bare cores, one sample per call: the reference generator and ours.
+void referenceCoreSecond(benchmark::State& state) {
+  ReferenceOpl* chip = referenceOplCreate();
+  nineVoices([chip](int reg, int value) { referenceOplWrite(chip, reg, value); });
+  int16_t sample = 0;
   for (auto _ : state) {
-    for (int i = 0; i < fmSampleRate; ++i) OPL3_Generate(&chip, frame);
-    benchmark::DoNotOptimize(frame);
+    for (int i = 0; i < fmSampleRate; ++i) sample = referenceOplSample(chip);
+    benchmark::DoNotOptimize(sample);
+  }
+  state.SetItemsProcessed(state.iterations() * fmSampleRate);
+  referenceOplDestroy(chip);
+}
+BENCHMARK(referenceCoreSecond)->Unit(benchmark::kMillisecond);
+
+void ym3812CoreSecond(benchmark::State& state) {
+  static Ym3812 chip;
+  ym3812Reset(chip);
+  ym3812Write(chip, 0x01, 0x20);
+  nineVoices([](int reg, int value) { ym3812Write(chip, reg, value); });
+  int16_t sample = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < fmSampleRate; ++i) sample = ym3812Sample(chip);
+    benchmark::DoNotOptimize(sample);
   }
   state.SetItemsProcessed(state.iterations() * fmSampleRate);
 }
-BENCHMARK(rawCoreSecond)->Unit(benchmark::kMillisecond);
+BENCHMARK(ym3812CoreSecond)->Unit(benchmark::kMillisecond);
 
 // One second of audio through fmSynthRender, in callback-sized pieces.
 void synthSecond(benchmark::State& state) {

@@ -8,7 +8,7 @@
 #            and goes on silently, and ends normally on a key
 #   signals  SIGINT, then SIGTERM: each ends the card through its normal
 #            shutdown (exit fade, synthesiser cleared, text mode, window
-#            closed) within a second
+#            closed) within a second, with exit status 130
 #   soak S   a run of S seconds (default 600) with SDL_AUDIODRIVER=dummy that
 #            ends cleanly on a key; CPU, peak RSS and the step gaps
 # Usage: bench/live_checks.sh [BUILD_DIR] [hidden|audio|signals|soak [S]|all]
@@ -138,7 +138,7 @@ check_signal() {
   left=$(xdotool search --name '^larkcard$' 2>/dev/null | wc -l)
   echo "SIG$1: exit status $status after $took s; $fades exit-fade steps, $clears zero writes" \
     "to the synthesiser after the key; last operation: $last; windows left: $left"
-  [ "$status" = 0 ] && [ "$fades" = 16 ] && [ "$clears" -ge 245 ] && [ "$last" = "mode text" ] &&
+  [ "$status" = 130 ] && [ "$fades" = 16 ] && [ "$clears" -ge 245 ] && [ "$last" = "mode text" ] &&
     [ "$left" = 0 ] || fail "SIG$1: not the normal shutdown"
   awk -v t="$took" 'BEGIN { exit !(t < 1.0) }' || fail "SIG$1: took $took s"
 }

@@ -1,25 +1,31 @@
 // greeting.cpp - the line of greeting text above the picture: it fades in,
-// holds for 3 s, fades out, and 1 s later the next of 22 lines follows. The
-// fade rewrites DAC entry 15 only; a line is printed only when it changes.
+// holds for 3 s, fades out, and 1 s later the next line follows. The lines
+// are the built-in 22, or the card's own from greeting.txt followed by a
+// blank one. The fade rewrites DAC entry 15 only; a line is printed only when
+// it changes.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "card/card.h"
+#include "card/greeting_file.h"
 #include "platform/platform.h"
 
 namespace {
 
-constexpr int lineCount = 22;
-constexpr int lineWidth = 60;
+constexpr int builtInLineCount = 22;
+constexpr int maxLineCount = greetingMaxLines + 1;
+constexpr int lineWidth = greetingWidth;
 constexpr int textRow = 3;
 constexpr int textColumn = 10;
 constexpr int textColour = 15;
 
 enum TextState : int16_t { fading = 0, holding = 1, blank = 2 };
 
-// greetingLines[1..22], each exactly 60 characters; 22 is all blanks and
-// also erases the text at the end of every fade-out.
-char greetingLines[lineCount + 1][lineWidth + 1];
+// greetingLines[1..lineCount], each exactly 60 characters of UTF-8; the
+// last is all blanks and also erases the text at the end of every fade-out.
+char greetingLines[maxLineCount + 1][greetingFieldBytes + 1];
+int16_t lineCount = builtInLineCount;
 
 int16_t currentLine = 1;
 TextState textState = fading;
@@ -61,7 +67,7 @@ const LineText lineTexts[21] = {
 void printLine(int line) {
   setTextColour(textColour);
   locateCursor(textRow, textColumn);
-  printText(std::string_view(greetingLines[line], lineWidth));
+  printText(greetingLines[line]);
 }
 
 // Entry 15 at level L: the red register gets c0 - 2, green the nearest
@@ -98,7 +104,14 @@ void colourStep(float clockNow) {
 
 }  // namespace
 
-void fillGreetingLines() {
+namespace {
+
+void setLine(int line, std::string_view text) {
+  greetingLines[line][text.copy(greetingLines[line], greetingFieldBytes)] = '\0';
+}
+
+void fillBuiltInLines() {
+  lineCount = builtInLineCount;
   for (int line = 1; line <= lineCount; ++line) {
     std::string text(lineWidth, ' ');
     if (line <= 21) {
@@ -107,9 +120,34 @@ void fillGreetingLines() {
                    source.text);
       text.resize(lineWidth);
     }
-    text.copy(greetingLines[line], lineWidth);
-    greetingLines[line][lineWidth] = '\0';
+    setLine(line, text);
   }
+}
+
+// The card's own lines; a file that cannot be shown whole ends the card
+// before anything is drawn.
+void fillOwnLines(int handle) {
+  const long length = std::min(fileLength(handle), greetingFileLimit + 1);
+  std::string bytes(static_cast<size_t>(length), '\0');
+  bytes.resize(
+      static_cast<size_t>(readFile(handle, reinterpret_cast<uint8_t*>(bytes.data()), length)));
+  closeFile(handle);
+  static GreetingText text;
+  std::string error;
+  if (!parseGreeting(bytes, greetingFileName, text, error)) platformFail(error);
+  lineCount = static_cast<int16_t>(text.lineCount + 1);
+  for (int line = 1; line < lineCount; ++line) setLine(line, text.lines[line - 1]);
+  setLine(lineCount, std::string(lineWidth, ' '));
+}
+
+}  // namespace
+
+void fillGreetingLines() {
+  const int handle = openFile(greetingFileName);
+  if (handle < 0)
+    fillBuiltInLines();
+  else
+    fillOwnLines(handle);
 }
 
 void startGreeting() {

@@ -75,8 +75,8 @@ void drawPicture() {
   portOut(dacWriteIndexPort, 0);
   for (int i = 0; i < 48; ++i) portOut(dacDataPort, 0);
   std::memset(pictureBuffer, 0, sizeof pictureBuffer);
-  fillRect(0, 0, 640, 59, 0);
+  fillRect(0, 0, screenWidth, 59, 0);
   drawBand("screenh.dat", 60);
   drawBand("screenl.dat", 260);
-  fillRect(0, 460, 640, 480, 13);
+  fillRect(0, 460, screenWidth, screenHeight, 13);
 }

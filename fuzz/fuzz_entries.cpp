@@ -44,9 +44,18 @@ std::string_view asText(const uint8_t* data, size_t size) {
   return {reinterpret_cast<const char*>(data), size};
 }
 
-// What every part of the engine relies on between two ticks; the speed only
-// once a module has been loaded.
-bool tablesConsistent() {
+bool playEvents(int count) {
+  bool consistent = true;
+  for (int k = 0; k < count; ++k) {
+    musicTick();
+    consistent = consistent && songTablesConsistent();
+  }
+  return consistent;
+}
+
+}  // namespace
+
+bool songTablesConsistent() {
   const SongTables& s = songTables;
   const int orders = std::max<int>(s.orderCount, 1);
   const bool loaded = !s.songFileName.empty();
@@ -56,17 +65,6 @@ bool tablesConsistent() {
          s.rowReadPos <= s.patternLength + 1 && s.tickCountdown >= 0 && (!loaded || s.speed > 0) &&
          s.currentRow >= 0 && s.rowsToSkip >= 0 && s.loopCount >= 0 && s.patternDelay >= 0;
 }
-
-bool playEvents(int count) {
-  bool consistent = true;
-  for (int k = 0; k < count; ++k) {
-    musicTick();
-    consistent = consistent && tablesConsistent();
-  }
-  return consistent;
-}
-
-}  // namespace
 
 bool fuzzModule(const uint8_t* data, size_t size) {
   startMachine(1e9, 1.0 / 1024.0);
@@ -157,7 +155,7 @@ bool fuzzRows(const uint8_t* data, size_t size) {
   bool consistent = true;
   for (int k = 0; k < rowTicks; ++k) {
     sequencerTick();
-    consistent = consistent && tablesConsistent();
+    consistent = consistent && songTablesConsistent();
   }
   platformStop();
   return consistent;

@@ -25,6 +25,11 @@ bool fuzzPicture(const uint8_t* data, size_t size, std::string* message = nullpt
 // the song tables stayed consistent.
 bool fuzzRows(const uint8_t* data, size_t size);
 
+// What every part of the engine relies on between two ticks: positions
+// inside the orders, the held pattern and the instrument table, counts
+// within the tables, no negative counter; a loaded module has a speed.
+bool songTablesConsistent();
+
 // Picture input layout: a 16-bit little-endian length of image.pal, one of
 // screenh.dat, then the files' bytes one after another (screenl.dat takes
 // what is left). Lengths beyond the input are cut to what there is.

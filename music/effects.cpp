@@ -8,11 +8,10 @@
 
 namespace {
 
-constexpr int subLoop = 0xB;    // SB
-constexpr int subCut = 0xC;     // SC
-constexpr int subDelay = 0xD;   // SD
-constexpr int subRepeat = 0xE;  // SE
-constexpr int maxVolume = 64;
+constexpr int subLoop = 0xB;                   // SB
+constexpr int subCut = 0xC;                    // SC
+constexpr int subDelay = 0xD;                  // SD
+constexpr int subRepeat = 0xE;                 // SE
 constexpr double vibratoPi = 3.1415926535968;  // as the sine has always been computed
 
 // The parameter of a command with a memory: 0 takes the memory, any other
@@ -41,13 +40,13 @@ void volumeSlide(int c, int t) {
     vol += hi;
   vol = std::clamp(vol, 0, maxVolume);
   ch.currentVolume = to16(vol);
-  setVoiceVolume(c, operatorOffset[c], vol, ch.currentInstrument);
+  setVoiceVolume(operatorOffset[c], vol, ch.currentInstrument);
 }
 
 void portamento(int c, int direction) {
   ChannelState& ch = songTables.channels[c];
   const int p = withMemory(ch.info, ch.portamentoMemory);
-  // Decision: the period saturates at the 16-bit limits instead of wrapping,
+  // The period saturates at the 16-bit limits instead of wrapping,
   // so a long slide stays at the highest (or lowest) pitch it reached.
   ch.currentPeriod = saturate16(ch.currentPeriod + direction * 4L * p);
   playNote(c, operatorOffset[c], ch.currentPeriod, ch.currentInstrument, ch.currentVolume);
@@ -60,7 +59,7 @@ void vibrato(int c, int info) {
   const int rate = p >> 4;
   const int depth = p & 15;
   const int delta = depth * vibratoWaveform(ch.vibratoPosition) / 32;
-  // Decision: the modulated period saturates at the 16-bit limits as well.
+  // The modulated period saturates at the 16-bit limits as well.
   playNote(c, operatorOffset[c], saturate16(ch.currentPeriod + delta), ch.currentInstrument,
            ch.currentVolume);
   ch.vibratoPosition = to16(ch.vibratoPosition + rate);

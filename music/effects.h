@@ -24,18 +24,7 @@
 
 #include <cstdint>
 
-namespace command {
-constexpr int setSpeed = 1;       // A
-constexpr int positionJump = 2;   // B
-constexpr int patternBreak = 3;   // C
-constexpr int volumeSlide = 4;    // D
-constexpr int portaDown = 5;      // E
-constexpr int portaUp = 6;        // F
-constexpr int vibrato = 8;        // H
-constexpr int vibratoSlide = 11;  // K
-constexpr int special = 19;       // S
-constexpr int setTempo = 20;      // T
-}  // namespace command
+#include "music/s3m_layout.h"
 
 // Ticks of the row at which a channel's cell is struck and cut.
 struct StepTicks {

@@ -6,7 +6,7 @@
 
 void copyEffectInstruments() {
   SongTables& song = songTables;
-  // Decision: a sound-effects module with more than 30 instruments is cut
+  // A sound-effects module with more than 30 instruments is cut
   // off: the copy stops at instrument 100.
   for (int i = 1; i <= song.instrumentCount && songInstrumentLimit + i <= maxInstruments; ++i) {
     std::memcpy(song.adlibParams[songInstrumentLimit + i], song.adlibParams[i], adlibByteCount);

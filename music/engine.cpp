@@ -1,6 +1,8 @@
 // The engine's entry points: start-up, the music clock's tick and shutdown.
 // The clock is the platform's background music queue: each event queues the
 // next silent pause, so exactly one further event follows.
+#include <algorithm>
+
 #include "music/effects_module.h"
 #include "music/fm_access.h"
 #include "music/music.h"
@@ -8,6 +10,7 @@
 #include "platform/platform.h"
 
 void (*musicTickObserver)(int pauseLength) = nullptr;
+void (*musicRowObserver)() = nullptr;
 
 namespace {
 constexpr int ticksPerEvent = 2;
@@ -22,6 +25,23 @@ bool musicTick() {
   if (musicTickObserver) musicTickObserver(pauseLength);
   for (int tick = 0; tick < ticksPerEvent; ++tick) sequencerTick();
   return true;
+}
+
+MusicPosition musicPosition() {
+  return {songTables.currentOrder, songTables.currentRow, songTables.loopCount};
+}
+
+int rowInstrument(int channel) {
+  return channel >= 0 && channel < channelCount ? songTables.channels[channel].instrument : 0;
+}
+
+int effectInstrumentsHeld() {
+  int held = 0;
+  for (int i = songInstrumentLimit + 1; i <= maxInstruments; ++i) {
+    const uint8_t* bytes = songTables.adlibParams[i];
+    held += std::any_of(bytes, bytes + adlibByteCount, [](uint8_t b) { return b != 0; });
+  }
+  return held;
 }
 
 void onMusicEvent() {

@@ -8,7 +8,7 @@ constexpr int16_t fallbackSpeed = 6;
 }
 
 ModuleCounts readModuleHeader(const ModuleFile& file) {
-  // Decision: a negative count (top bit set) counts as 0; counts above the
+  // A negative count (top bit set) counts as 0; counts above the
   // tables are clamped to 256 orders and 100 instruments, while the file's own
   // counts still place its parapointer tables.
   ModuleCounts counts;
@@ -18,7 +18,7 @@ ModuleCounts readModuleHeader(const ModuleFile& file) {
   song.orderCount = to16(static_cast<int>(std::min<long>(counts.orders, maxOrders)));
   song.instrumentCount = to16(static_cast<int>(std::min<long>(counts.instruments, maxInstruments)));
   song.speed = to16(readModuleByte(file, moduleLayout::initialSpeed));
-  // Decision: an initial speed of 0 would stop the song at its first row; it
+  // An initial speed of 0 would stop the song at its first row; it
   // is taken as 6.
   if (song.speed == 0) song.speed = fallbackSpeed;
   song.tempo = to16(readModuleByte(file, moduleLayout::initialTempo));

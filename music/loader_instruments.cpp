@@ -4,7 +4,7 @@
 void readInstruments(const ModuleFile& file, const ModuleCounts& counts) {
   const long pointers = moduleLayout::orderList + counts.orders;
   for (int i = 1; i <= songTables.instrumentCount; ++i) {
-    // Decision: a parapointer with its top bit set gives a negative offset;
+    // A parapointer with its top bit set gives a negative offset;
     // like any place outside the file it reads as zero bytes, so the
     // instrument is all zeros (c2spd 0: it plays at period 0).
     const long base = parapointerOffset(readModuleWord(file, pointers + 2L * (i - 1)));

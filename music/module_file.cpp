@@ -5,7 +5,7 @@
 
 #include "platform/platform.h"
 
-// Decision: whatever the file holds, nothing outside its bytes is read. A
+// Whatever the file holds, nothing outside its bytes is read. A
 // field that reaches past the end takes the bytes that are there; the rest,
 // and anything before the start, reads as 0.
 long readModuleBytes(const ModuleFile& file, long offset, uint8_t* dest, long count) {

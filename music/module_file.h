@@ -1,35 +1,11 @@
 // module_file.h - the parts of an S3M module file that the engine reads, and
-// reads of it that never leave the file's bytes.
+// reads of it that never leave the file's bytes (the layout is in
+// s3m_layout.h; parapointers are taken as signed 16-bit values).
 #pragma once
 
 #include <cstdint>
 
-// Module file layout (little-endian; a parapointer x 16 is a file offset, taken
-// as a signed 16-bit value):
-//
-//   module header, from the start of the file
-//     0x20  u16  order count          0x22  u16  instrument count
-//     0x24  u16  pattern count (unused: patterns are reached through orders)
-//     0x31  u8   initial speed        0x32  u8   initial tempo
-//     0x60  u8   orders[order count]
-//           u16  instrument parapointers[instrument count], instrument 1 first
-//           u16  pattern parapointers, pattern 0 first
-//   instrument header, from 16 x its parapointer
-//     0x10  u8   AdLib register bytes 0..11
-//     0x1C  u8   default volume       0x20  u16  middle-C rate, low half
-//   packed pattern, from 16 x its parapointer
-//     0     u16  length L             2     L bytes of packed rows
-namespace moduleLayout {
-constexpr long orderCount = 0x20;
-constexpr long instrumentCount = 0x22;
-constexpr long initialSpeed = 0x31;
-constexpr long initialTempo = 0x32;
-constexpr long orderList = 0x60;
-constexpr long instrumentAdlib = 0x10;
-constexpr long instrumentVolume = 0x1C;
-constexpr long instrumentC2spd = 0x20;
-constexpr long parapointerUnit = 16;
-}  // namespace moduleLayout
+#include "music/s3m_layout.h"
 
 // An open module file with the length it had when opened.
 struct ModuleFile {

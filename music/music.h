@@ -29,9 +29,27 @@ void stopMusic();
 // while the tables change and resumes it when the first order is below 255.
 void loadModule(const char* fileName);
 
+// Where the song is: the order (0-based) and the row that play now, and how
+// many more times a running pattern loop goes back (0: none runs).
+struct MusicPosition {
+  int order = 0;
+  int row = 0;
+  int loopPassesLeft = 0;
+};
+MusicPosition musicPosition();
+// The instrument number the row just decoded names on channel c (0: none).
+int rowInstrument(int channel);
+// How many of the instruments 71..100 hold any register byte: the sound-effects
+// module's, copied there by initSound.
+int effectInstrumentsHeld();
+
 // Handler of the music-queue event.
 void onMusicEvent();
 
 // The player's music log: when set, called by musicTick once it has computed
 // pauseLength, before its two sequencer ticks. Null by default.
 extern void (*musicTickObserver)(int pauseLength);
+// The player: when set, called each time a row has been decoded into the
+// channels' cells (musicPosition names it, rowInstrument its instruments).
+// Null by default; observing changes nothing in the playback.
+extern void (*musicRowObserver)();

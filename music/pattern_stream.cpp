@@ -4,6 +4,7 @@
 
 #include "music/effects.h"
 #include "music/module_file.h"
+#include "music/music.h"
 #include "music/song_tables.h"
 #include "platform/platform.h"
 
@@ -25,14 +26,14 @@ void readPattern(int pattern) {
   song.patternLength = 0;
   ModuleFile file;
   file.handle = openFile(song.songFileName.c_str());
-  // Decision: a song file that has gone leaves an empty pattern (silent
+  // A song file that has gone leaves an empty pattern (silent
   // rows) and the song goes on; a shrunk one gives what its bytes still hold.
   if (file.handle < 0) return;
   file.length = fileLength(file.handle);
   const int16_t pointer = readModuleWord(file, song.patternPointerBase + 2L * pattern);
   // Quirk: a parapointer of 0 is read like any other, from the file's start.
   const long base = parapointerOffset(pointer);
-  // Decision: L is taken unsigned and clamped to the 32,767 bytes held.
+  // L is taken unsigned and clamped to the 32,767 bytes held.
   // Trackers count the length field itself in L, so the last pattern of a
   // file asks for two bytes past its end: only the bytes there are taken.
   const long length =
@@ -51,7 +52,7 @@ void fetchPattern() {
     song.currentOrder = to16((song.currentOrder + 1) % song.orderCount);
   }
   if (pattern >= orderSkipMarker) {
-    // Decision: no order at all, or only markers: no pattern is held and the
+    // No order at all, or only markers: no pattern is held and the
     // song plays empty rows, with the clock still running.
     song.patternLength = 0;
     song.loadedPattern = -1;
@@ -86,7 +87,7 @@ void skipRow(std::span<const uint8_t> bytes, int& readPos) {
     }
     readPos += entrySize(b);
   }
-  // Decision: a row running past the held bytes ends there.
+  // A row running past the held bytes ends there.
   readPos = end;
 }
 
@@ -95,7 +96,7 @@ void decodeRow(std::span<const uint8_t> bytes, int& readPos) {
   clearRowCells();
   const int end = static_cast<int>(bytes.size()) + 1;
   for (;;) {
-    // Decision: past the held bytes every row reads as empty, and an entry
+    // Past the held bytes every row reads as empty, and an entry
     // cut off by the end is dropped whole.
     if (readPos < 1 || readPos >= end) break;
     const uint8_t* p = &bytes[static_cast<size_t>(readPos - 1)];
@@ -115,7 +116,7 @@ void decodeRow(std::span<const uint8_t> bytes, int& readPos) {
     if (!(b & entryCommandBit)) continue;
     ch.command = p[0];
     ch.info = p[1];
-    // Decision: A00 would stop the song at this row; it keeps the speed.
+    // A00 would stop the song at this row; it keeps the speed.
     if (ch.command == command::setSpeed && ch.info != 0) songTables.speed = ch.info;
     if (ch.command == command::setTempo) songTables.tempo = ch.info;
   }
@@ -128,13 +129,14 @@ void rowStart() {
     if (song.patternPending) fetchPattern();
     for (; song.rowsToSkip > 0; --song.rowsToSkip, ++song.currentRow)
       skipRow(heldBytes(), song.rowReadPos);
-    // Decision: an empty held pattern (length 0, no pattern, a failed fetch)
+    // An empty held pattern (length 0, no pattern, a failed fetch)
     // plays as empty rows; decodeRow itself leaves the cells of an empty byte
     // string as they were.
     if (song.patternLength == 0)
       clearRowCells();
     else
       decodeRow(heldBytes(), song.rowReadPos);
+    if (musicRowObserver) musicRowObserver();
   }
   song.tickCountdown = song.speed;
 }

@@ -6,16 +6,7 @@
 #include <cstdint>
 #include <span>
 
-// Packed row entry: a what-byte, then the data bytes its bits announce, in
-// this order. A zero what-byte ends the row.
-//   what  ---xxxxx channel 0..31
-//         --x----- note byte (octave << 4 | semitone; 254 off, 255 none), instrument byte
-//         -x------ volume byte
-//         x------- command byte (1..26 = A..Z), info byte
-constexpr int entryChannelMask = 0x1F;
-constexpr int entryNoteBit = 0x20;
-constexpr int entryVolumeBit = 0x40;
-constexpr int entryCommandBit = 0x80;
+#include "music/s3m_layout.h"
 
 // The row start, at a tick whose tickCountdown is 0: unless a pattern delay
 // runs, fetch the current order's pattern if one is pending, step over

@@ -15,7 +15,7 @@ void triggerCell(int c) {
   ChannelState& ch = songTables.channels[c];
   int vol = ch.volume;
   const int note = ch.note;
-  // Decision: an instrument number above 100 names nothing in the tables and
+  // An instrument number above 100 names nothing in the tables and
   // counts as no instrument.
   int ins = ch.instrument <= maxInstruments ? ch.instrument : 0;
   if (ins == 0)
@@ -26,11 +26,11 @@ void triggerCell(int c) {
   if (vol == noVolume) {
     vol = songTables.instrumentTable[ins].defaultVolume;
   } else {
-    setVoiceVolume(c, operatorOffset[c], vol, ins);
+    setVoiceVolume(operatorOffset[c], vol, ins);
     ch.currentVolume = to16(vol);
   }
   if (note >= noNote) return;
-  // Decision: a note whose semitone is 12 to 15 names no period and counts
+  // A note whose semitone is 12 to 15 names no period and counts
   // as no note (254, the note off, is not one of them).
   if (note != noteOff && (note & 15) > 11) return;
   releaseVoice(c, operatorOffset[c]);
@@ -40,8 +40,8 @@ void triggerCell(int c) {
   ch.currentVolume = to16(vol);
 }
 
-// The row to continue at for a C parameter, read as two decimal digits
-// (a low digit above 9 is simply added: C1A is row 20).
+// The row to continue at for a C parameter, read as two decimal digits.
+// Quirk: a low digit above 9 is simply added: C1A is row 20.
 int breakTarget(int info) {
   return (info >> 4) * 10 + (info & 15);
 }
@@ -84,7 +84,7 @@ void rowEnd() {
   int jumpOrder = -1;
   int breakRow = -1;
   ++song.currentRow;
-  // Decision: any row from 64 on ends the pattern, so a break to row 64 or
+  // Any row from 64 on ends the pattern, so a break to row 64 or
   // beyond plays one empty row and moves on instead of running on for good.
   if (song.currentRow >= rowsPerPattern) breakRow = 0;
   bool loopJump = false;
@@ -106,10 +106,10 @@ void rowEnd() {
   }
   if (jumpOrder >= 0 && breakRow == -1) breakRow = 0;
   if (breakRow < 0) return;
-  // Decision: with no orders at all the position stays at order 0.
+  // With no orders at all the position stays at order 0.
   song.currentOrder = song.orderCount > 0 ? to16((song.currentOrder + 1) % song.orderCount) : 0;
   song.patternPending = true;
-  // Decision: a jump to an order the song does not have goes to order 0.
+  // A jump to an order the song does not have goes to order 0.
   if (jumpOrder >= 0) song.currentOrder = to16(jumpOrder < song.orderCount ? jumpOrder : 0);
   song.rowsToSkip = to16(breakRow);
 }

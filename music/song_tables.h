@@ -10,21 +10,10 @@
 #include <cstdint>
 #include <string>
 
-constexpr int maxOrders = 256;           // orderList entries 1..256
-constexpr int maxInstruments = 100;      // instruments 1..100
-constexpr int songInstrumentLimit = 70;  // 1..70 song, 71..100 sound effects
-constexpr int channelCount = 32;         // tracker channels 0..31
-constexpr int playedChannels = 9;        // channels 0..8 sound, on FM voices 0..8
-constexpr int rowsPerPattern = 64;
-constexpr int maxPatternBytes = 32767;  // the one held packed pattern
-constexpr int adlibByteCount = 12;      // AdLib register bytes per instrument
+#include "music/s3m_layout.h"
 
-// Cell values with a meaning of their own.
-constexpr int noNote = 255;
-constexpr int noteOff = 254;
-constexpr int noVolume = 255;
-constexpr int orderSkipMarker = 254;  // order list entries passed over by the fetch
-constexpr int orderEndMarker = 255;
+constexpr int maxOrders = 256;          // orderList entries 1..256
+constexpr int maxPatternBytes = 32767;  // the one held packed pattern
 
 struct InstrumentInfo {
   int16_t c2spd = 0;          // middle-C sample rate in Hz, low 16 bits of the file's field
@@ -73,9 +62,8 @@ struct SongTables {
   int patternLength = 0;                      // bytes held in patternData
   int16_t loadedPattern = -1;                 // pattern number held, -1 = none
   bool patternPending = false;  // fetch the current order's pattern before the next row
-  // 1-based position in patternData of the next row's first byte. Decision:
-  // kept in 32 bits, since the position after the last of 32,767 bytes is
-  // 32,768.
+  // 1-based position in patternData of the next row's first byte; 32 bits,
+  // since the position after the last of 32,767 bytes is 32,768.
   int rowReadPos = 1;
   // File offset of the pattern parapointer table, found with the file's own
   // order and instrument counts (see loader_header.cpp).

@@ -1,23 +1,28 @@
-// Register map of one voice v (YM3812), first operator at 00h + op, second
-// at 03h + op, op = operatorOffset[v]:
+// Registers of one voice v (YM3812); op = operatorOffset[v] is its first
+// operator (the modulator), the second (the carrier) sits at op + 3. The
+// accessors below follow this map row for row; the last column is the
+// instrument byte (adlibParams, file order; the carrier's in brackets).
 //
-//   20h+op  x------- tremolo    -x------ vibrato   --x----- sustain
-//           ---x---- key-scale rate                ----xxxx multiplier
-//   40h+op  xx------ key-scale level  --xxxxxx total level (0.75 dB steps, 63 quietest)
-//   60h+op  xxxx---- attack rate      ----xxxx decay rate
-//   80h+op  xxxx---- sustain level    ----xxxx release rate
-//   E0h+op  ------xx waveform
-//   A0h+v   xxxxxxxx F-number bits 0-7
-//   B0h+v   --x----- key on  ---xxx-- block  ------xx F-number bits 8-9
-//   C0h+v   ----xxx- feedback  -------x connection
+//   register  bits      field                      accessor                byte
+//   20h+op    xxxxxxxx  tremolo, vibrato, sustain, characterRegister       0 (1)
+//                       key-scale rate, multiplier
+//   40h+op              levels                     levelRegister
+//             xx------  key-scale level            keyScaleBits            2 (3), kept
+//             --xxxxxx  total level                totalLevelBits          2 (3), by volume
+//   60h+op    xxxxxxxx  attack and decay rates     attackDecayRegister     4 (5)
+//   80h+op    xxxxxxxx  sustain level, release     sustainReleaseRegister  6 (7)
+//   E0h+op              waveform select            waveformRegister
+//             ------xx  waveform                   waveformBits            8 (9)
+//   A0h+v               F-number, low part         fNumberRegister
+//             xxxxxxxx  F-number bits 0-7          fNumberLowBits          (period)
+//   B0h+v               key on, block, F-number    keyBlockRegister
+//             --x-----  key on                     keyOnBit
+//             ---xxx--  block                      blockBits               (period)
+//             ------xx  F-number bits 8-9          fNumberHighBits         (period)
+//   C0h+v     ----xxxx  feedback, connection       feedbackRegister        10
 //
-// Instrument bytes (adlibParams, file order) and where they go:
-//   0 -> 20h+op   1 -> 23h+op   2 -> 40h+op scaled   3 -> 43h+op scaled
-//   4 -> 60h+op   5 -> 63h+op   6 -> 80h+op          7 -> 83h+op
-//   8 -> E0h+op AND 03h   9 -> E3h+op AND 03h   10 -> C0h+v   11 unused
+// Instrument byte 11 is not used.
 #include "music/voice_output.h"
-
-#include <cmath>
 
 #include "music/fm_access.h"
 #include "music/song_tables.h"
@@ -26,11 +31,63 @@ const int operatorOffset[9] = {0, 1, 2, 8, 9, 10, 16, 17, 18};
 
 namespace {
 
-constexpr int32_t periodNumerator = 8363 * 16;  // 133,808: c2spd of the base periods x 16
-constexpr int frequencyFactor = 5500;           // x periodTable[0]: 9,416,000 / period
-constexpr int fNumberLimit = 512;               // F-numbers are 9 bits
+constexpr int characterRegister(int op) {
+  return 0x20 + op;
+}
+constexpr int levelRegister(int op) {
+  return 0x40 + op;
+}
+constexpr int keyScaleBits(int level) {
+  return level & 0xC0;
+}
+constexpr int totalLevelBits(int level) {
+  return level & 0x3F;
+}
+constexpr int attackDecayRegister(int op) {
+  return 0x60 + op;
+}
+constexpr int sustainReleaseRegister(int op) {
+  return 0x80 + op;
+}
+constexpr int waveformRegister(int op) {
+  return 0xE0 + op;
+}
+constexpr int waveformBits(int byte) {
+  return byte & 0x03;
+}
+constexpr int fNumberRegister(int v) {
+  return 0xA0 + v;
+}
+constexpr int fNumberLowBits(int32_t fNumber) {
+  return fNumber & 0xFF;
+}
+constexpr int keyBlockRegister(int v) {
+  return 0xB0 + v;
+}
 constexpr int keyOnBit = 0x20;
+constexpr int blockBits(int block) {
+  return (block & 7) * 4;
+}
+constexpr int fNumberHighBits(int32_t fNumber) {
+  return (fNumber / 256) & 3;
+}
+constexpr int feedbackRegister(int v) {
+  return 0xC0 + v;
+}
+
+constexpr int carrierOf(int op) {
+  return op + 3;
+}
+constexpr int quietestLevel = 0x3F;
 constexpr int releaseLevel = 0xFF;  // key-scale level 3, total level 63
+
+// The instrument bytes of one operator.
+struct OperatorBytes {
+  int character, level, attackDecay, sustainRelease, waveform;
+};
+constexpr OperatorBytes modulatorBytes{0, 2, 4, 6, 8};
+constexpr OperatorBytes carrierBytes{1, 3, 5, 7, 9};
+constexpr int feedbackByte = 10;
 
 bool knownInstrument(int instrument) {
   return instrument >= 1 && instrument <= maxInstruments;
@@ -38,67 +95,59 @@ bool knownInstrument(int instrument) {
 
 // The level written for one operator: the instrument's total level t moved
 // linearly towards 63 as the volume falls, its key-scale bits kept.
+// Quirk: nothing bounds the volume, so one above 64 (a cell's volume byte
+// holds up to 254) can take the sum below 0, and its high bits then spill
+// into the key-scale bits.
 int scaledLevel(int t, int volume) {
-  const int v = volume * 63 / 64;
-  return (t & 0xC0) | (63 - v + (t & 0x3F) * v / 63);
+  const int v = volume * quietestLevel / maxVolume;
+  return keyScaleBits(t) | (quietestLevel - v + totalLevelBits(t) * v / quietestLevel);
+}
+
+// The envelope and waveform of one operator, in the order the voice is set up.
+void writeOperator(int op, const uint8_t* p, const OperatorBytes& bytes) {
+  writeFmRegister(characterRegister(op), p[bytes.character]);
+  writeFmRegister(attackDecayRegister(op), p[bytes.attackDecay]);
+  writeFmRegister(sustainReleaseRegister(op), p[bytes.sustainRelease]);
+  writeFmRegister(waveformRegister(op), waveformBits(p[bytes.waveform]));
 }
 
 }  // namespace
 
 int16_t notePeriod(int semitone, int octave, int instrument) {
-  // Decision: an instrument outside 1..100 or a semitone outside 0..11 (note
-  // bytes with low bits 12-15) names nothing in the tables: period 0.
+  // An instrument outside 1..100 or a semitone outside 0..11 (note bytes with
+  // low bits 12-15) names nothing in the tables: period 0.
   if (!knownInstrument(instrument) || semitone < 0 || semitone > 11) return 0;
   const int c = songTables.instrumentTable[instrument].c2spd;
   if (c == 0) return 0;
-  const int32_t product = periodNumerator * songTables.periodTable[semitone];
-  const int32_t q = product / (int32_t{1} << (octave & 15));
-  // Decision: a result outside 16 bits (a low octave with a small c2spd) is
-  // saturated to the 16-bit range, so it plays as the lowest pitch there is.
-  return saturate16(std::lrint(static_cast<double>(q) / c));
+  // A result outside 16 bits (a low octave with a small c2spd) is saturated
+  // to the 16-bit range, so it plays as the lowest pitch there is.
+  return saturate16(scaledPeriod(songTables.periodTable[semitone], octave, c));
 }
 
-void setVoiceVolume(int /*voice*/, int opOffset, int volume, int instrument) {
-  // Decision: an instrument outside 1..100 has no bytes in the tables; nothing
-  // is written.
+void setVoiceVolume(int opOffset, int volume, int instrument) {
+  // An instrument outside 1..100 has no bytes in the tables: nothing is written.
   if (!knownInstrument(instrument)) return;
   const uint8_t* p = songTables.adlibParams[instrument];
-  writeFmRegister(0x40 + opOffset, scaledLevel(p[2], volume));
-  writeFmRegister(0x43 + opOffset, scaledLevel(p[3], volume));
+  writeFmRegister(levelRegister(opOffset), scaledLevel(p[modulatorBytes.level], volume));
+  writeFmRegister(levelRegister(carrierOf(opOffset)), scaledLevel(p[carrierBytes.level], volume));
 }
 
 void playNote(int voice, int opOffset, int period, int instrument, int volume) {
-  // Instrument 0 or less plays nothing; Decision: neither does one above 100.
+  // Instrument 0 or less plays nothing, and neither does one above 100.
   if (!knownInstrument(instrument)) return;
   const uint8_t* p = songTables.adlibParams[instrument];
-  writeFmRegister(0x20 + opOffset, p[0]);
-  writeFmRegister(0x60 + opOffset, p[4]);
-  writeFmRegister(0x80 + opOffset, p[6]);
-  writeFmRegister(0xE0 + opOffset, p[8] & 0x03);
-  writeFmRegister(0x23 + opOffset, p[1]);
-  writeFmRegister(0x63 + opOffset, p[5]);
-  writeFmRegister(0x83 + opOffset, p[7]);
-  writeFmRegister(0xE3 + opOffset, p[9] & 0x03);
-  writeFmRegister(0xC0 + voice, p[10]);
-  setVoiceVolume(voice, opOffset, volume, instrument);
-
-  int32_t fmFrequency = 0;
-  int block = 0;
-  if (period != 0)
-    fmFrequency = static_cast<int32_t>(
-        std::lrint(frequencyFactor * static_cast<double>(songTables.periodTable[0]) / period));
-  // Quirk: a negative period (negative c2spd) skips the loop and leaves
-  // block 0; a block of 8 or more keeps only its low three bits.
-  while (fmFrequency >= fNumberLimit) {
-    ++block;
-    fmFrequency /= 2;
-  }
-  writeFmRegister(0xA0 + voice, fmFrequency & 0xFF);
-  writeFmRegister(0xB0 + voice, keyOnBit | ((block & 7) * 4) | ((fmFrequency / 256) & 3));
+  writeOperator(opOffset, p, modulatorBytes);
+  writeOperator(carrierOf(opOffset), p, carrierBytes);
+  writeFmRegister(feedbackRegister(voice), p[feedbackByte]);
+  setVoiceVolume(opOffset, volume, instrument);
+  const FmPitch pitch = fmPitch(period, songTables.periodTable[0]);
+  writeFmRegister(fNumberRegister(voice), fNumberLowBits(pitch.fNumber));
+  writeFmRegister(keyBlockRegister(voice),
+                  keyOnBit | blockBits(pitch.block) | fNumberHighBits(pitch.fNumber));
 }
 
 void releaseVoice(int voice, int opOffset) {
-  writeFmRegister(0xB0 + voice, 0);
-  writeFmRegister(0x40 + opOffset, releaseLevel);
-  writeFmRegister(0x43 + opOffset, releaseLevel);
+  writeFmRegister(keyBlockRegister(voice), 0);
+  writeFmRegister(levelRegister(opOffset), releaseLevel);
+  writeFmRegister(levelRegister(carrierOf(opOffset)), releaseLevel);
 }

@@ -21,7 +21,7 @@ int16_t notePeriod(int semitone, int octave, int instrument);
 void playNote(int voice, int opOffset, int period, int instrument, int volume);
 
 // Sets both operators' total levels for volume 0..64 of the instrument.
-void setVoiceVolume(int voice, int opOffset, int volume, int instrument);
+void setVoiceVolume(int opOffset, int volume, int instrument);
 
 // Keys the voice off and puts both operators at full attenuation.
 void releaseVoice(int voice, int opOffset);

@@ -1,14 +1,16 @@
 #include "platform/dac.h"
 
+#include "platform/platform.h"
+
 bool dacPortOut(Dac& dac, int port, int value) {
   const auto byte = static_cast<uint8_t>(value & 0xFF);
-  if (port == 0x3C8) {
+  if (port == dacWriteIndexPort) {
     dac.writeIndex = byte;
     dac.writeComponent = 0;
-  } else if (port == 0x3C7) {
+  } else if (port == dacReadIndexPort) {
     dac.readIndex = byte;
     dac.readComponent = 0;
-  } else if (port == 0x3C9) {
+  } else if (port == dacDataPort) {
     uint8_t& slot = dac.entries[dac.writeIndex][dac.writeComponent];
     const auto level = static_cast<uint8_t>(byte & 0x3F);
     const bool changed = slot != level;
@@ -23,8 +25,8 @@ bool dacPortOut(Dac& dac, int port, int value) {
 }
 
 int dacPortIn(Dac& dac, int port) {
-  if (port == 0x3C8) return dac.writeIndex;
-  if (port != 0x3C9) return 0;
+  if (port == dacWriteIndexPort) return dac.writeIndex;
+  if (port != dacDataPort) return 0;
   const int value = dac.entries[dac.readIndex][dac.readComponent];
   if (++dac.readComponent == 3) {
     dac.readComponent = 0;

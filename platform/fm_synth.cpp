@@ -1,11 +1,7 @@
 // fm_synth.cpp - the FM synthesiser's sound: a queue of sample-stamped
-// register writes in front of the Nuked OPL3 core, which runs at the chip's
-// own rate so that one generated frame is one output sample.
-//
-// The core is driven through its plain C interface rather than the player
-// library's wrapper class: the wrapper delays every write by two samples
-// after the one before it (a burst of 13 writes would land over 26 samples),
-// and here each write has to land on the sample it is stamped with.
+// register writes in front of our YM3812 core, which runs at the chip's own
+// rate so that one generated sample is one output sample. Each write lands
+// on the sample it is stamped with.
 #include "platform/fm_synth.h"
 
 #include <array>
@@ -14,9 +10,7 @@
 #include <mutex>
 #include <vector>
 
-extern "C" {
-#include <adplug/nukedopl.h>
-}
+#include "ym3812/ym3812.h"
 
 namespace {
 
@@ -32,7 +26,7 @@ constexpr size_t batchSize = 256;          // writes taken out under one lock
 }  // namespace
 
 struct FmSynth {
-  opl3_chip chip;                        // render thread only
+  Ym3812 chip;                           // render thread only
   std::array<FmWrite, batchSize> batch;  // render thread only
   std::atomic<int64_t> position{0};      // written by the render thread
   std::mutex lock;                       // guards the queue below
@@ -68,21 +62,18 @@ size_t takeDue(FmSynth& synth, int64_t end) {
   return taken;
 }
 
-// generate - count frames of the core; the left output is the mono sample
-// (in OPL2 mode both outputs carry every voice, the right one a frame late).
 void generate(FmSynth& synth, int16_t* out, int64_t count) {
-  int16_t frame[2];
-  for (int64_t i = 0; i < count; ++i) {
-    OPL3_Generate(&synth.chip, frame);
-    out[i] = frame[0];
-  }
+  ym3812Render(synth.chip, out, static_cast<int>(count));
 }
 
 }  // namespace
 
 FmSynth* fmSynthCreate() {
   auto* synth = new FmSynth{};
-  OPL3_Reset(&synth->chip, fmSampleRate);
+  ym3812Reset(synth->chip);
+  // The port model in front (platform/opl2.cpp) already applies the wave
+  // select rule and never passes 01h on.
+  ym3812Write(synth->chip, 0x01, 0x20);
   synth->queue.resize(initialQueueSize);
   return synth;
 }
@@ -118,9 +109,7 @@ void fmSynthRender(FmSynth* synth, int16_t* out, int count) {
         generate(*synth, out + (pos - start), write.at - pos);
         pos = write.at;
       }
-      // Only the low eight bits of the register reach the core: the OPL3's
-      // second bank stays untouched.
-      OPL3_WriteReg(&synth->chip, write.reg, write.value);
+      ym3812Write(synth->chip, write.reg, write.value);
     }
     if (taken < batchSize) break;
   }

@@ -1,6 +1,6 @@
 // fm_synth.h - the sound of the FM synthesiser: register writes stamped with
-// the sample at which they take effect, rendered by the Nuked OPL3 emulator
-// at the chip's own rate. Safe to write from one thread and render from
+// the sample at which they take effect, rendered by our YM3812 core at the
+// chip's own rate. Safe to write from one thread and render from
 // another.
 #pragma once
 
@@ -15,8 +15,7 @@ void fmSynthDestroy(FmSynth* synth);
 // Queues a write for sample position at. Writes take effect in the order they
 // were queued: one stamped before the render position, or before the write
 // queued ahead of it, takes effect together with the first sample it can.
-// Only the low eight bits of reg and value are used (the OPL3's second
-// register bank is never written). Never blocks for long: the queue grows.
+// Only the low eight bits of reg and value are used. Never blocks for long: the queue grows.
 void fmSynthWrite(FmSynth* synth, int64_t at, int reg, int value);
 // Renders count mono samples from the current position, applying each
 // queued write just before the sample it is stamped with. Allocates nothing.

@@ -5,16 +5,33 @@
 #include <new>
 
 #include "platform/platform.h"
+#include "platform/startup.h"
 
 Machine machine;
 
-void machineReset(const Backend* backend, bool fmPresent) {
+void machineReset(const char* program) {
   machine.~Machine();
   new (&machine) Machine();
-  machine.backend = backend;
-  machine.fmPresent = fmPresent;
+  machine.program = program;
   opl2Reset(machine.fm);
   dacLoadTextColours(machine.dac);
+}
+
+void machineAttach(const Backend* backend, bool fmPresent) {
+  machine.backend = backend;
+  machine.fmPresent = fmPresent;
+}
+
+DisplayView machineDisplay() {
+  return {&machine.screen, &machine.dac};
+}
+
+static void beforeOperation() {
+  machine.backend->beforeOperation(machineDisplay());
+}
+
+static void displayChanged(bool pixels) {
+  machine.backend->displayChanged(machineDisplay(), pixels);
 }
 
 void traceLine(const char* format, ...) {
@@ -43,25 +60,25 @@ static void emitFmSound(void*, int reg, int value) {
 }
 
 void portOut(int port, int value) {
-  machine.backend->beforeOperation();
+  beforeOperation();
   value &= 0xFF;
   traceLine("out %03x %02x", port & 0xFFF, value);
-  if (port >= 0x3C7 && port <= 0x3C9) {
-    if (dacPortOut(machine.dac, port, value)) machine.backend->displayChanged(false);
-  } else if (port == 0x388 && machine.fmPresent) {
+  if (port >= dacReadIndexPort && port <= dacDataPort) {
+    if (dacPortOut(machine.dac, port, value)) displayChanged(false);
+  } else if (port == fmIndexPort && machine.fmPresent) {
     opl2WriteIndex(machine.fm, value);
-  } else if (port == 0x389 && machine.fmPresent) {
+  } else if (port == fmDataPort && machine.fmPresent) {
     if (machine.fmObserver) machine.fmObserver(machine.fm.index, value);
     opl2WriteData(machine.fm, value, machine.backend->chipTime(), emitFmSound, nullptr);
   }
 }
 
 int portIn(int port) {
-  machine.backend->beforeOperation();
+  beforeOperation();
   int value = 0xFF;  // an unanswered port reads all ones
-  if (port >= 0x3C7 && port <= 0x3C9)
+  if (port >= dacReadIndexPort && port <= dacDataPort)
     value = dacPortIn(machine.dac, port);
-  else if (port == 0x388 && machine.fmPresent)
+  else if (port == fmIndexPort && machine.fmPresent)
     value = opl2ReadStatus(machine.fm, machine.backend->chipTime());
   traceLine("in %03x %02x", port & 0xFFF, value);
   return value;
@@ -70,66 +87,66 @@ int portIn(int port) {
 // Display -------------------------------------------------------------------
 
 void setGraphicsMode() {
-  machine.backend->beforeOperation();
+  beforeOperation();
   traceLine("mode graphics");
   machine.graphicsMode = true;
   screenClear(machine.screen);
   // Colour k is shown with entry k: the mode set leaves the DAC as it is.
   machine.screen.cursorRow = machine.screen.cursorColumn = 1;
-  machine.backend->displayChanged(true);
+  displayChanged(true);
 }
 
 void setTextMode() {
-  machine.backend->beforeOperation();
+  beforeOperation();
   traceLine("mode text");
   machine.graphicsMode = false;
   screenClear(machine.screen);
   dacLoadTextColours(machine.dac);
-  machine.backend->displayChanged(true);
+  displayChanged(true);
 }
 
 void clearScreen() {
-  machine.backend->beforeOperation();
+  beforeOperation();
   traceLine("cls");
   screenClear(machine.screen);
   machine.screen.cursorRow = machine.screen.cursorColumn = 1;
-  machine.backend->displayChanged(true);
+  displayChanged(true);
 }
 
 void fillRect(int x1, int y1, int x2, int y2, int colour) {
-  machine.backend->beforeOperation();
+  beforeOperation();
   traceLine("fill %d %d %d %d %d", x1, y1, x2, y2, colour);
   screenFill(machine.screen, x1, y1, x2, y2, colour);
-  machine.backend->displayChanged(true);
+  displayChanged(true);
 }
 
 void drawImageBlock(int x, int y, const uint8_t* block, long size) {
-  machine.backend->beforeOperation();
+  beforeOperation();
   const int width = size >= 4 ? block[0] | (block[1] << 8) : 0;
   const int height = size >= 4 ? block[2] | (block[3] << 8) : 0;
   traceLine("image %d %d %d %d", x, y, width, height);
   screenDrawBlock(machine.screen, x, y, block, size);
-  machine.backend->displayChanged(true);
+  displayChanged(true);
 }
 
 void setTextColour(int colour) {
-  machine.backend->beforeOperation();
+  beforeOperation();
   traceLine("colour %d", colour);
   machine.screen.textColour = colour;
 }
 
 void locateCursor(int row, int column) {
-  machine.backend->beforeOperation();
+  beforeOperation();
   traceLine("locate %d %d", row, column);
   machine.screen.cursorRow = row;
   machine.screen.cursorColumn = column;
 }
 
 void printText(std::string_view text) {
-  machine.backend->beforeOperation();
+  beforeOperation();
   traceLine("print \"%.*s\"", static_cast<int>(text.size()), text.data());
   screenPrint(machine.screen, text);
-  machine.backend->displayChanged(true);
+  displayChanged(true);
 }
 
 // Music queue and its event ---------------------------------------------------
@@ -140,6 +157,7 @@ static void deliverMusicEvent() {
   if (machine.inHandler) return;
   if (q.pending && machine.backend->musicDue(q.end)) {
     q.pending = false;
+    machine.backend->musicQueued(q);
     if (q.state == MusicEventState::held) q.remembered = true;
     if (q.state != MusicEventState::enabled) return;
     q.remembered = true;
@@ -158,6 +176,7 @@ void playMusic(std::string_view commands, int value) {
   // timeline carries no delay of the delivery.
   const double start = machine.inHandler ? machine.handlerMusicTime : machine.backend->musicNow();
   musicQueuePlay(machine.queue, commands, value, start);
+  machine.backend->musicQueued(machine.queue);
 }
 
 void setMusicHandler(void (*handler)()) {
@@ -177,16 +196,21 @@ void disableMusicEvent() {
 // Keyboard and clock -----------------------------------------------------------
 
 bool takeKey() {
-  machine.backend->beforeOperation();
+  beforeOperation();
   deliverMusicEvent();
-  if (!machine.backend->keyWaiting()) return false;
-  machine.backend->consumeKey();
+  if (platformInterrupted() && !machine.interruptTaken) {
+    // An interrupt ends the card the way a key does: through its exit fade.
+    machine.interruptTaken = true;
+  } else {
+    if (!machine.backend->keyWaiting()) return false;
+    machine.backend->consumeKey();
+  }
   traceLine("key");
   return true;
 }
 
 float readClock() {
-  machine.backend->beforeOperation();
+  beforeOperation();
   deliverMusicEvent();
   return machine.backend->clockReading();
 }

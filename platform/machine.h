@@ -11,19 +11,41 @@
 #include "platform/opl2.h"
 #include "platform/screen.h"
 
+// What a backend shows: the screen's colour indices and the DAC that turns
+// them into colours. Both stay valid (and change in place) while the machine
+// runs, so a backend may keep the view it was given.
+struct DisplayView {
+  const Screen* screen;
+  const Dac* dac;
+};
+
+// Everything between the machine and a backend goes through this table: the
+// backend never reads the machine, and the machine knows no backend.
 struct Backend {
   double (*traceTime)();    // the time a trace line carries (seconds since midnight)
   double (*chipTime)();     // seconds since start, for the FM timers
   float (*clockReading)();  // one reading of the time-of-day clock
   bool (*keyWaiting)();     // a key is in the keyboard buffer
   void (*consumeKey)();
-  void (*beforeOperation)();            // every platform operation starts here
-  void (*displayChanged)(bool pixels);  // DAC entries changed, or pixels too
-  double (*musicNow)();                 // position of the music timeline (seconds)
-  bool (*musicDue)(double at);          // the music timeline has reached at
+  // Every platform operation starts here, with the display as it is before it.
+  void (*beforeOperation)(const DisplayView& display);
+  // DAC entries changed, or pixels too.
+  void (*displayChanged)(const DisplayView& display, bool pixels);
+  double (*musicNow)();         // position of the music timeline (seconds)
+  bool (*musicDue)(double at);  // the music timeline has reached at
+  // The queue's pauses changed: queued, or run out (queue.pending false).
+  void (*musicQueued)(const MusicQueue& queue);
   // A register write for the sound generator, taking effect at music time at.
   void (*fmSound)(double at, int reg, int value);
-  void (*stop)();
+  // The music timeline starts (the audio device begins to play): called once
+  // the engine has started, so that what it did first lands on the first samples.
+  void (*startAudio)();
+  double (*musicSeconds)();             // seconds of music played or rendered so far
+  void (*renderLimit)(double seconds);  // rendering to a file stops here
+  // The run ends: final screenshots, files written, devices closed.
+  void (*stop)(const DisplayView& display);
+  bool (*musicLimitReached)();      // the music has reached the render limit
+  void (*pauseAudio)(bool paused);  // the player: the music timeline stands or goes on
 };
 
 struct Machine {
@@ -42,13 +64,19 @@ struct Machine {
   std::string* traceSink = nullptr;
   bool (*traceWanted)() = nullptr;  // null: every line; else lines only while true
   const char* program = "larkcard";
+  bool interruptTaken = false;  // SIGINT or SIGTERM has been given to the card as a key
 };
 
 extern Machine machine;
 
-// Starts a fresh machine on a backend (text mode, standard colours, empty
-// queue, FM chip reset).
-void machineReset(const Backend* backend, bool fmPresent);
+// A fresh machine for program (text mode, standard colours, empty queue, FM
+// chip reset), not yet on a backend: the backend is built next, so that its
+// error lines already carry the program's name.
+void machineReset(const char* program);
+// Puts the machine on a backend; fmPresent: a synthesiser answers at 388h.
+void machineAttach(const Backend* backend, bool fmPresent);
+// The display as backends see it.
+DisplayView machineDisplay();
 // Writes one trace line: the time, a space, then text.
 void traceLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Flushes and closes the trace.

@@ -5,6 +5,7 @@
 // else of platform/.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -39,9 +40,19 @@ void fillRect(int x1, int y1, int x2, int y2, int colour);
 void drawImageBlock(int x, int y, const uint8_t* block, long size);
 void setTextColour(int colour);
 void locateCursor(int row, int column);  // 1-based
-// Writes text at the cursor, one 8x16 cell per character, glyph in the
-// foreground colour and colour 0 behind it; never scrolls.
+// Writes UTF-8 text at the cursor, one 8x16 cell per character, glyph in the
+// foreground colour and colour 0 behind it; never scrolls. A character the
+// font lacks, or a byte that is not UTF-8, leaves its cell blank.
 void printText(std::string_view text);
+
+// Text characters --------------------------------------------------------------
+constexpr char32_t notUtf8 = 0xFFFFFFFF;
+// Decodes the UTF-8 character at text[pos] (pos < text.size()) and moves pos
+// past it; for bytes that do not form one (overlong forms and surrogates
+// included) returns notUtf8 and moves pos by one byte.
+char32_t nextCharacter(std::string_view text, size_t& pos);
+// The text cells have a glyph for this character (a blank counts).
+bool glyphAvailable(char32_t character);
 
 // Keyboard -----------------------------------------------------------------
 // Takes one waiting key, if there is one; never waits.

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/font8x16.h"
+#include "platform/platform.h"
 
 void screenClear(Screen& screen) {
   std::memset(screen.pixels, 0, sizeof screen.pixels);
@@ -22,7 +23,7 @@ void screenFill(Screen& screen, int x1, int y1, int x2, int y2, int colour) {
 static void drawBlockRow(Screen& screen, int x, int y, const uint8_t* row, int width,
                          int planeBytes) {
   const int first = std::max(0, -x);
-  const int last = std::min(width, 640 - x);
+  const int last = std::min(width, screenWidth - x);
   for (int i = first; i < last; ++i) {
     const int byte = i >> 3;
     const int bit = 7 - (i & 7);
@@ -43,18 +44,18 @@ BlockSize screenDrawBlock(Screen& screen, int x, int y, const uint8_t* block, lo
     const long start = 4 + r * rowBytes;
     if (start + rowBytes > size) break;  // the block ends before its last rows
     if (y + r < 0) continue;
-    if (y + r > 479) break;
+    if (y + r >= screenHeight) break;
     drawBlockRow(screen, x, y + r, block + start, width, planeBytes);
   }
   return {width, height};
 }
 
-static void drawGlyph(Screen& screen, int row, int column, unsigned char code) {
+static void drawGlyph(Screen& screen, int row, int column, char32_t code) {
   const int left = (column - 1) * 8;
   const int top = (row - 1) * 16;
-  const bool printable = code >= 0x20 && code < 0x7F;
+  const uint8_t* glyph = findGlyph(code);
   for (int line = 0; line < 16; ++line) {
-    const uint8_t bits = printable ? font8x16[code - 0x20][line] : 0;
+    const uint8_t bits = glyph ? glyph[line] : 0;
     for (int i = 0; i < 8; ++i)
       screen.pixels[top + line][left + i] =
           static_cast<uint8_t>((bits >> (7 - i)) & 1 ? screen.textColour & 15 : 0);
@@ -62,11 +63,12 @@ static void drawGlyph(Screen& screen, int row, int column, unsigned char code) {
 }
 
 void screenPrint(Screen& screen, std::string_view text) {
-  for (const char c : text) {
-    if (screen.cursorRow < 1 || screen.cursorRow > 30) return;  // no scrolling
-    if (screen.cursorColumn >= 1 && screen.cursorColumn <= 80)
-      drawGlyph(screen, screen.cursorRow, screen.cursorColumn, static_cast<unsigned char>(c));
-    if (++screen.cursorColumn > 80) {
+  for (size_t pos = 0; pos < text.size();) {
+    const char32_t code = nextCharacter(text, pos);
+    if (screen.cursorRow < 1 || screen.cursorRow > textRows) return;  // no scrolling
+    if (screen.cursorColumn >= 1 && screen.cursorColumn <= textColumns)
+      drawGlyph(screen, screen.cursorRow, screen.cursorColumn, code);
+    if (++screen.cursorColumn > textColumns) {
       screen.cursorColumn = 1;
       ++screen.cursorRow;
     }

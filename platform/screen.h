@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/platform.h"
+
 struct Screen {
-  uint8_t pixels[480][640] = {};  // colour index 0-15 per pixel
+  uint8_t pixels[screenHeight][screenWidth] = {};  // colour index 0-15 per pixel
   int textColour = 15;
   int cursorRow = 1;  // 1-based
   int cursorColumn = 1;

@@ -5,21 +5,21 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/fm_synth.h"
+#include "platform/audio_timeline.h"
 #include "platform/png_writer.h"
-#include "platform/wav_writer.h"
 
 namespace {
 
 constexpr double pcTimerStep = 65536.0 / 1193182.0;  // one system timer tick, s
 
 struct Sim {
+  const char* program = "";
   SimOptions options;
   double t = 0;  // virtual time, seconds since midnight
   size_t nextKey = 0;
   std::vector<bool> shotTaken;
-  FmSynth* synth = nullptr;
-  WavWriter wav;
+  long nextFrame = 0;  // k of the next frame of options.frames
+  AudioTimeline audio;
 };
 
 Sim sim;
@@ -46,20 +46,36 @@ void consumeKey() {
   ++sim.nextKey;
 }
 
-void takeScreenshots(bool all) {
+void takeScreenshots(const DisplayView& display, bool all) {
   for (size_t i = 0; i < sim.options.screenshots.size(); ++i) {
     const auto& [at, path] = sim.options.screenshots[i];
     if (sim.shotTaken[i] || (!all && elapsed() < at)) continue;
     sim.shotTaken[i] = true;
-    if (!writeScreenPng(path.c_str(), machine.screen, machine.dac))
-      std::fprintf(stderr, "%s: cannot write screenshot %s\n", machine.program, path.c_str());
+    if (!writeScreenPng(path.c_str(), *display.screen, *display.dac)) {
+      std::fprintf(stderr, "%s: cannot write screenshot %s\n", sim.program, path.c_str());
+      platformNoteFault();
+    }
   }
 }
 
-void beforeOperation() {
-  takeScreenshots(false);
+// Frames up to the present moment (before the operation that follows).
+void takeFrames(const DisplayView& display) {
+  const FrameHook& hook = sim.options.frames;
+  if (!hook.take || hook.every <= 0) return;
+  for (;;) {
+    const double at = hook.first + static_cast<double>(sim.nextFrame) * hook.every;
+    if (elapsed() < at) return;
+    ++sim.nextFrame;
+    hook.take(hook.context, at, display);
+  }
 }
-void displayChanged(bool) {}
+
+void beforeOperation(const DisplayView& display) {
+  takeScreenshots(display, false);
+  takeFrames(display);
+}
+void displayChanged(const DisplayView&, bool) {}
+void musicQueued(const MusicQueue&) {}
 double musicNow() {
   return elapsed();
 }
@@ -67,41 +83,38 @@ bool musicDue(double at) {
   return elapsed() >= at;
 }
 
-// Renders the audio up to sample position end; without a synthesiser the
-// machine is silent.
-void renderUpTo(int64_t end) {
-  int16_t buffer[4096] = {};
-  while (sim.wav.file && sim.wav.frames < end) {
-    const auto count = static_cast<int>(std::min<int64_t>(4096, end - sim.wav.frames));
-    if (sim.synth) fmSynthRender(sim.synth, buffer, count);
-    wavWrite(sim.wav, buffer, count);
-  }
-}
-
-int64_t sampleAt(double seconds) {
-  return std::llround(seconds * fmSampleRate);
-}
-
+// The sound is rendered lazily, up to each write's sample before the write
+// is queued; without a generator (or with nowhere to keep the sound) the
+// writes go nowhere.
 void fmSound(double at, int reg, int value) {
-  if (!sim.synth) return;
-  renderUpTo(sampleAt(at));
-  fmSynthWrite(sim.synth, sampleAt(at), reg, value);
+  if (!sim.audio.synth || !audioKept(sim.audio)) return;
+  audioRenderUpTo(sim.audio, audioSampleAt(at));
+  audioWrite(sim.audio, at, reg, value);
 }
 
-void stop() {
-  takeScreenshots(true);
-  if (sim.wav.file) {
-    renderUpTo(sampleAt(elapsed()));
-    if (!wavClose(sim.wav))
-      std::fprintf(stderr, "%s: cannot write %s\n", machine.program, sim.options.wavPath.c_str());
+// The audio timeline is virtual time itself: it runs from the start.
+void startAudio() {}
+void renderLimit(double) {}
+bool musicLimitReached() {
+  return false;
+}
+void pauseAudio(bool) {}
+
+// The sound ends with the run, at the present virtual moment.
+void stop(const DisplayView& display) {
+  takeScreenshots(display, true);
+  takeFrames(display);
+  if (audioKept(sim.audio)) audioRenderUpTo(sim.audio, audioSampleAt(elapsed()));
+  if (!audioClose(sim.audio)) {
+    std::fprintf(stderr, "%s: cannot write %s\n", sim.program, sim.options.wavPath.c_str());
+    platformNoteFault();
   }
-  if (sim.synth) fmSynthDestroy(sim.synth);
-  sim.synth = nullptr;
 }
 
-const Backend backend = {
-    traceTime,      elapsed,  clockReading, keyWaiting, consumeKey, beforeOperation,
-    displayChanged, musicNow, musicDue,     fmSound,    stop};
+const Backend backend = {traceTime,         elapsed,        clockReading, keyWaiting,  consumeKey,
+                         beforeOperation,   displayChanged, musicNow,     musicDue,    musicQueued,
+                         fmSound,           startAudio,     elapsed,      renderLimit, stop,
+                         musicLimitReached, pauseAudio};
 
 }  // namespace
 
@@ -112,20 +125,23 @@ bool simTraceWanted() {
                      [at](const auto& window) { return at >= window.first && at < window.second; });
 }
 
-const Backend* simBackend(const SimOptions& options, bool withFm) {
-  if (sim.synth) fmSynthDestroy(sim.synth);
-  sim = Sim{};
+const Backend* simBackend(const char* program, const SimOptions& options, bool withFm,
+                          std::string& error) {
+  audioClose(sim.audio);
+  sim.nextKey = 0;
+  sim.nextFrame = 0;
+  sim.program = program;
   sim.options = options;
   if (sim.options.keyTimes.empty() && sim.options.defaultKey) sim.options.keyTimes.push_back(60.0);
   std::stable_sort(sim.options.keyTimes.begin(), sim.options.keyTimes.end());
   sim.t = options.start;
   sim.shotTaken.assign(options.screenshots.size(), false);
   // With --no-fm the run's audio is silence, written all the same.
-  if (withFm && !options.wavPath.empty()) {
-    if (!wavOpen(sim.wav, options.wavPath.c_str(), fmSampleRate, 1))
-      std::fprintf(stderr, "%s: cannot write %s\n", machine.program, options.wavPath.c_str());
-    else if (!options.noFm)
-      sim.synth = fmSynthCreate();
+  const bool sound = withFm && (!options.wavPath.empty() || options.audioSink.take);
+  if (!audioOpen(sim.audio, sound && !options.noFm, sound ? options.wavPath : std::string(),
+                 sound ? options.audioSink : AudioSink{})) {
+    audioClose(sim.audio);
+    return error = "cannot write " + options.wavPath, nullptr;
   }
   return &backend;
 }

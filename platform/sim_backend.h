@@ -6,7 +6,12 @@
 #include "platform/machine.h"
 #include "platform/startup.h"
 
-const Backend* simBackend(const SimOptions& options, bool withFm);
+#include <string>
+
+// program names the run in error lines. Null with error when the audio file
+// cannot be written.
+const Backend* simBackend(const char* program, const SimOptions& options, bool withFm,
+                          std::string& error);
 // Whether the current virtual time lies in one of the trace windows (true
 // when there are none).
 bool simTraceWanted();

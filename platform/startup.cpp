@@ -4,14 +4,13 @@
 #include <cstdlib>
 
 #include "platform/files.h"
-#include "platform/live_backend.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
+#include "platform/render_backend.h"
 #include "platform/sim_backend.h"
 
 namespace {
 bool started = false;
-bool simulated = false;
 }  // namespace
 
 static bool openTrace(const std::string& path, std::string& error) {
@@ -21,35 +20,39 @@ static bool openTrace(const std::string& path, std::string& error) {
   return machine.trace != nullptr;
 }
 
-bool platformStart(const char* program, const PlatformOptions& options, bool withSound,
-                   std::string& error) {
+bool platformStartWith(OpenLiveBackend openLive, const char* program,
+                       const PlatformOptions& options, bool withSound, std::string& error) {
+  if (started) platformStop();
+  platformCatchInterrupts();
   chooseDataFolder(options.bundledFiles ? "image.pal" : nullptr);
-  simulated = options.simulated;
+  machineReset(program);
   if (options.simulated) {
-    const Backend* backend = simBackend(options.sim, withSound);
-    machineReset(backend, withSound && !options.sim.noFm);
+    const Backend* backend = simBackend(program, options.sim, withSound, error);
+    if (!backend) return false;
+    machineAttach(backend, withSound && !options.sim.noFm);
     machine.traceWanted = simTraceWanted;
+  } else if (withSound && !options.live.noSound && !options.live.renderPath.empty()) {
+    const Backend* backend = renderBackend(program, options.live.renderPath, error);
+    if (!backend) return false;
+    machineAttach(backend, true);
   } else {
     bool fmPresent = false;
-    const Backend* backend = liveBackend(program, options.live, withSound, fmPresent, error);
+    const Backend* backend = openLive(program, options.live, withSound, fmPresent, error);
     if (!backend) return false;
-    machineReset(backend, fmPresent);
+    machineAttach(backend, fmPresent);
   }
-  machine.program = program;
   started = true;
   return openTrace(options.simulated ? options.sim.tracePath : options.live.tracePath, error);
 }
 
 void platformStartSim(const SimOptions& options, bool withFm) {
   if (started) platformStop();
-  const Backend* backend = simBackend(options, withFm);
-  machineReset(backend, withFm && !options.noFm);
+  machineReset("larktests");
+  std::string error;  // tests give files that can be written
+  machineAttach(simBackend(machine.program, options, withFm, error), withFm && !options.noFm);
   machine.traceWanted = simTraceWanted;
-  machine.program = "larktests";
-  simulated = true;
   machine.traceSink = options.traceSink;
   started = true;
-  std::string error;
   openTrace(options.tracePath, error);
 }
 
@@ -57,7 +60,7 @@ void platformStop() {
   if (!started) return;
   started = false;
   closeAllFiles();
-  machine.backend->stop();
+  machine.backend->stop(machineDisplay());
   traceClose();
   machine.traceSink = nullptr;
 }
@@ -70,11 +73,11 @@ void setFmWriteObserver(void (*observer)(int reg, int value)) {
 }
 
 void platformStartAudio() {
-  if (started && !simulated) liveStartAudio();
+  if (started) machine.backend->startAudio();
 }
 
 double platformMusicSeconds() {
-  return simulated ? machine.backend->musicNow() : liveMusicSeconds();
+  return machine.backend->musicSeconds();
 }
 
 bool platformMusicQueueEmpty() {
@@ -82,7 +85,19 @@ bool platformMusicQueueEmpty() {
 }
 
 void platformRenderLimit(double seconds) {
-  if (!simulated) liveRenderLimit(seconds);
+  machine.backend->renderLimit(seconds);
+}
+
+double platformMusicEventSeconds() {
+  return machine.handlerMusicTime;
+}
+
+void platformPauseAudio(bool paused) {
+  machine.backend->pauseAudio(paused);
+}
+
+bool platformMusicLimitReached() {
+  return machine.backend->musicLimitReached();
 }
 
 namespace {

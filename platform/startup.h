@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/recording_hooks.h"
+
 struct SimOptions {
   double start = 1000.0;             // virtual seconds since midnight at start
   double step = 1.0 / 1024.0;        // virtual time added after each clock read
@@ -19,15 +21,21 @@ struct SimOptions {
   std::string wavPath;                                      // "" = no audio rendered
   // Trace only while FROM <= t - start < TO, for any window; none: all.
   std::vector<std::pair<double, double>> traceWindows;
+  // A recorder's hooks: the display at given moments, the samples as they
+  // are rendered (a sink renders the sound as --wav does, with or without it).
+  FrameHook frames;
+  AudioSink audioSink;
 };
 
 struct LiveOptions {
   int scale = 0;  // 0 = fit the desktop
   bool fullscreen = false;
   bool noSound = false;
-  bool window = true;      // false: sound only (the player)
-  std::string renderPath;  // "": the audio device; else a WAV file rendered as fast as it goes
+  bool window = true;  // false: sound only (the player)
+  std::string
+      renderPath;  // "": the audio device; else a WAV file rendered as fast as it goes, no window
   std::string tracePath;
+  bool soundRequired = false;  // the player: no audio device fails the start
 };
 
 struct PlatformOptions {
@@ -43,17 +51,39 @@ struct PlatformOptions {
 // Parses the card's options (--sim, --sim-start S, --sim-step D,
 // --sim-coarse, --key-at T, --no-fm, --trace FILE, --trace-window FROM TO,
 // --screenshot-at T FILE, --wav FILE, --scale N, --fullscreen, --no-sound,
-// --help). Returns false and sets error (or usage for --help) when the card
-// should not run.
+// --help, --version), each also as --opt=value. Returns false when the card
+// should not run: with shown set for --help and --version, else with error.
+enum class OptionsShown { none, help, version };
 bool parsePlatformOptions(int argc, char** argv, PlatformOptions& options, std::string& error,
-                          bool& helpShown, bool withSound);
+                          OptionsShown& shown, bool withSound);
 std::string platformUsage(const char* program, bool withSound);
 
 // Starts the chosen backend. program names the window. withSound: an FM
 // synthesiser is attached to ports 388h/389h (unless there is no audio or
 // --no-sound / --no-fm). Returns false with a message when it cannot start.
+// Defined by the library of the machine the program runs on (platform/live
+// for SDL), which passes its own backend to platformStartWith.
 bool platformStart(const char* program, const PlatformOptions& options, bool withSound,
                    std::string& error);
+// SIGINT or SIGTERM has come since platformStart (which catches both unless
+// they are ignored); the card takes it as a key, the programs then end with
+// status 130.
+bool platformInterrupted();
+// Catches SIGINT and SIGTERM for platformInterrupted (platformStart does).
+void platformCatchInterrupts();
+// A file the run should have written could not be: the program ends with
+// status 1. Counted over the process's life.
+void platformNoteFault();
+int platformFaults();
+
+struct Backend;
+// Opens the backend of the real machine; null with error set when it cannot.
+// fmPresent: whether a synthesiser answers at the FM ports.
+using OpenLiveBackend = const Backend* (*)(const char* program, const LiveOptions& options,
+                                           bool withSound, bool& fmPresent, std::string& error);
+// platformStart with openLive for every run that is not simulated.
+bool platformStartWith(OpenLiveBackend openLive, const char* program,
+                       const PlatformOptions& options, bool withSound, std::string& error);
 // Ends the run: final screenshots, trace and audio files written, window and
 // audio device closed.
 void platformStop();
@@ -65,8 +95,15 @@ void platformStartAudio();
 double platformMusicSeconds();
 // The queued pauses have run out: the music timeline has reached their end.
 bool platformMusicQueueEmpty();
-// Rendering to a file stops at this many seconds of music.
+// The music stops at this many seconds, rounded to a sample: rendering to a
+// file goes no further, and platformMusicLimitReached turns true once that
+// many samples are rendered or played.
 void platformRenderLimit(double seconds);
+bool platformMusicLimitReached();
+// During a music event: the music time at which it is due.
+double platformMusicEventSeconds();
+// The player: the music timeline (the audio device) pauses or goes on.
+void platformPauseAudio(bool paused);
 
 // Test support: a simulated machine with these options, FM attached when
 // withFm.

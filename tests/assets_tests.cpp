@@ -1,15 +1,14 @@
 // The card's picture files: the layouts the tools write, and the committed
 // pictures (assets/ and the test card) equal to what their tools make afresh.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "support/card_fixture.h"
-#include "tools/card_files.h"
-#include "tools/png_io.h"
-#include "tools/test_card.h"
+#include "support/program_run.h"
+#include "tools/convert/card_files.h"
+#include "tools/convert/png_io.h"
+#include "tools/picture/test_card.h"
 
 namespace {
 
@@ -27,8 +26,9 @@ uint32_t le(const Bytes& bytes, size_t at, int size) {
 }
 
 int runTool(const std::string& tool, const std::string& folder) {
-  const int status = std::system(("'" + tool + "' '" + folder + "'").c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  const ProgramResult run = runProgram(tool, {folder});
+  EXPECT_EQ(run.err, "") << tool;
+  return run.exitCode;
 }
 
 IndexedImage testCardPicture(int width, int height) {

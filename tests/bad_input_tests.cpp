@@ -163,6 +163,26 @@ TEST(BadPictureFiles, OddSizesDrawInsideTheirBand) {
   }
 }
 
+// The lower band is drawn from the whole picture buffer: one whose file holds
+// fewer rows than its header names shows the upper band's rows below its own
+// (where the upper band, drawn first, shows the zeroed buffer).
+TEST(BadPictureFiles, ShortLowerBandShowsTheUpperBandsRowsBelowItsOwn) {
+  CardFolder folder;
+  folder.writeCard(plainColours);
+  folder.write("screenh.dat", band(640, 200, 5));
+  constexpr size_t oneRow = 4 + 4 * 80;  // the block's size words, then four planes of a row
+  std::vector<uint8_t> lower = band(640, 200, 9);
+  lower.resize(7 + oneRow);
+  folder.write("screenl.dat", withLength(lower, oneRow));
+  platformStartSim(SimOptions{}, false);
+  loadPalette();
+  drawPicture();
+  EXPECT_EQ(machine.screen.pixels[260][0], 9);    // the lower band's own row
+  EXPECT_EQ(machine.screen.pixels[261][0], 5);    // then the upper band's bytes
+  EXPECT_EQ(machine.screen.pixels[459][639], 5);  // to the band's last row
+  platformStop();
+}
+
 // A larkcard run whose module files are missing or unusable shows the same
 // card and ends normally; it only has no music.
 int keyOns = 0;

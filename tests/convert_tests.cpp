@@ -1,18 +1,19 @@
 // larkconvert: a user's picture made into card files that keep the colour
 // roles, scaled to cover the frame, and one-line errors for bad input.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
+#include <png.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "support/card_fixture.h"
-#include "tools/card_files.h"
-#include "tools/convert.h"
-#include "tools/png_io.h"
+#include "support/program_run.h"
+#include "tools/convert/card_files.h"
+#include "tools/convert/convert.h"
+#include "tools/convert/picture_reader.h"
+#include "tools/convert/png_io.h"
 
 namespace {
 
@@ -56,23 +57,8 @@ ConvertedCard convertLake(bool withMask) {
   return convertPicture(coverPicture(scene), water);
 }
 
-struct ToolRun {
-  int status;
-  std::string out, err;
-};
-
-ToolRun runConvert(const std::string& folder, const std::string& arguments) {
-  const std::string command =
-      "'" LARK_CONVERT "' " + arguments + " >'" + folder + "/out.txt' 2>'" + folder + "/err.txt'";
-  const int status = std::system(command.c_str());
-  auto slurp = [](const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  };
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(folder + "/out.txt"),
-          slurp(folder + "/err.txt")};
+ProgramResult runConvert(const std::vector<std::string>& args) {
+  return runProgram(LARK_CONVERT, args);
 }
 
 std::string writePicture(const std::string& folder, const std::string& name,
@@ -183,10 +169,9 @@ TEST(Convert, ToolWritesTheThreeCardFiles) {
   CardFolder folder;
   const std::string picture = writePicture(folder.path, "scene.png", lakeScene());
   const std::string mask = writePicture(folder.path, "mask.png", lakeMask());
-  const ToolRun run =
-      runConvert(folder.path, "--mask '" + mask + "' '" + picture + "' '" + folder.path +
-                                  "' --preview '" + folder.path + "/shown.png'");
-  ASSERT_EQ(run.status, 0) << run.err;
+  const ProgramResult run =
+      runConvert({"--mask", mask, picture, folder.path, "--preview", folder.path + "/shown.png"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.err, "");
   const std::pair<const char*, size_t> files[] = {
       {"image.pal", 118}, {"screenh.dat", 64011}, {"screenl.dat", 64011}};
@@ -203,41 +188,152 @@ TEST(Convert, ToolWritesTheThreeCardFiles) {
   EXPECT_EQ(shown.height, 480);
 }
 
-TEST(Convert, BadInputGivesOneLineAndExitCode1) {
+// Bad input ends the tool with one line: status 1 for a file it cannot use,
+// naming the file and what is wrong with it, 2 for a wrong command line.
+TEST(Convert, BadInputGivesOneLine) {
   CardFolder folder;
-  const std::string picture = writePicture(folder.path, "scene.png", lakeScene());
+  const std::string& f = folder.path;
+  const std::string picture = writePicture(f, "scene.png", lakeScene());
   const std::string wrongMask =
-      writePicture(folder.path, "small.png", RgbImage{8, 8, std::vector<uint8_t>(8 * 8 * 3, 255)});
+      writePicture(f, "small.png", RgbImage{64, 48, std::vector<uint8_t>(64 * 48 * 3, 255)});
+  writePicture(f, "tiny.png", RgbImage{63, 40, std::vector<uint8_t>(63 * 40 * 3, 255)});
+  writePicture(f, "flat.png", RgbImage{64, 39, std::vector<uint8_t>(64 * 39 * 3, 255)});
   folder.write("notes.png", {'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g', '\n'});
   Bytes cut;
   std::string error;
   ASSERT_TRUE(readFileBytes(picture, cut, error));
   cut.resize(cut.size() / 2);
   folder.write("cut.png", cut);
-  const std::string p = "'" + picture + "' ";
-  const std::string out = "'" + folder.path + "'";
-  const std::string cases[] = {
-      "'" + folder.path + "/missing.png' " + out,  // no such file
-      "'" + folder.path + "/notes.png' " + out,    // not a PNG
-      "'" + folder.path + "/cut.png' " + out,      // cut short
-      "--mask '" + wrongMask + "' " + p + out,     // mask of another size
-      "--mask '" + folder.path + "/missing.png' " + p + out,
-      p + "'" + folder.path + "/no/such/folder'",  // output cannot be written
-      p,                                           // no output folder
-      "--frobnicate " + p + out,                   // unknown option
+  const RgbImage scene = lakeScene();
+  ASSERT_TRUE(writeJpeg(f + "/scene.jpg", scene.width, scene.height, scene.rgb.data(), 90, error));
+  ASSERT_TRUE(readFileBytes(f + "/scene.jpg", cut, error));
+  cut.resize(cut.size() / 2);
+  folder.write("cut.jpg", cut);
+  const std::string& p = picture;
+  const std::string out = f + "/card";
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string message;  // after "larkconvert: "; empty: any one line
   };
-  for (const std::string& arguments : cases) {
-    const ToolRun run = runConvert(folder.path, arguments);
-    EXPECT_EQ(run.status, 1) << arguments;
+  const Case cases[] = {
+      {{f + "/missing.png", out}, 1, f + "/missing.png: No such file or directory"},
+      {{f + "/notes.png", out}, 1, f + "/notes.png: not a PNG or JPEG picture"},
+      {{f + "/cut.png", out}, 1, f + "/cut.png: the PNG file is damaged or cut short (Read Error)"},
+      {{f + "/cut.jpg", out},
+       1,
+       f + "/cut.jpg: the JPEG file is damaged or cut short (Premature end of JPEG file)"},
+      {{f + "/tiny.png", out},
+       1,
+       f + "/tiny.png: the picture is 63 x 40; a card needs at least 64 x 40"},
+      {{f + "/flat.png", out},
+       1,
+       f + "/flat.png: the picture is 64 x 39; a card needs at least 64 x 40"},
+      {{"--mask", wrongMask, p, out}, 1, wrongMask + ": the mask is 64 x 48, the picture 64 x 40"},
+      {{"--mask", f + "/missing.png", p, out}, 1, f + "/missing.png: No such file or directory"},
+      {{p, f + "/notes.png/card"},
+       1,
+       "cannot make the folder " + f + "/notes.png/card: Not a directory"},
+      {{"--greeting", f + "/missing.txt", out}, 1, ""},
+      {{"--greeting", f + "/cut.png", p, out}, 1, ""},  // not text
+      {{p}, 2, "a picture and an output folder are needed (try --help)"},
+      {{"--frobnicate", p, out}, 2, "unknown option --frobnicate (try --help)"},
+      {{p, out, "more"}, 2, "unexpected argument more (try --help)"},
+  };
+  for (const Case& c : cases) {
+    const std::string arguments = testing::PrintToString(c.args);
+    const ProgramResult run = runConvert(c.args);
+    EXPECT_EQ(run.exitCode, c.status) << arguments;
+    if (!c.message.empty()) {
+      EXPECT_EQ(run.err, "larkconvert: " + c.message + "\n");
+    }
     EXPECT_EQ(run.err.rfind("larkconvert: ", 0), 0u) << arguments << ": " << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << arguments << ": " << run.err;
+    EXPECT_FALSE(std::filesystem::exists(out)) << arguments;
   }
+}
+
+// A picture read a row at a time from its file is scaled exactly as the
+// whole picture is; a JPEG of it comes out close; transparency is white.
+TEST(Convert, PicturesFromPngAndJpegFiles) {
+  CardFolder folder;
+  const RgbImage scene = lakeScene();
+  const FloatImage whole = coverPicture(scene);
+  const std::string png = writePicture(folder.path, "scene.png", scene);
+  std::string error;
+  FloatImage rows;
+  int width = 0, height = 0;
+  ASSERT_TRUE(coverPictureFile(png, rows, width, height, error)) << error;
+  EXPECT_EQ(width, 64);
+  EXPECT_EQ(height, 40);
+  EXPECT_EQ(rows.values, whole.values);
+  const std::string jpeg = folder.path + "/scene.jpg";
+  ASSERT_TRUE(writeJpeg(jpeg, scene.width, scene.height, scene.rgb.data(), 95, error));
+  ASSERT_TRUE(coverPictureFile(jpeg, rows, width, height, error)) << error;
+  ASSERT_EQ(rows.values.size(), whole.values.size());
+  double difference = 0;
+  for (size_t i = 0; i < rows.values.size(); ++i)
+    difference += std::fabs(rows.values[i] - whole.values[i]);
+  EXPECT_LT(difference / static_cast<double>(rows.values.size()), 0.03);
+  // Half transparent black over white is mid grey; fully transparent, white.
+  png_image rgba;
+  std::memset(&rgba, 0, sizeof rgba);
+  rgba.version = PNG_IMAGE_VERSION;
+  rgba.width = 64, rgba.height = 40, rgba.format = PNG_FORMAT_RGBA;
+  std::vector<uint8_t> pixels(64 * 40 * 4, 0);
+  for (size_t i = 0; i < 64 * 20; ++i) pixels[4 * i + 3] = 128;  // the top half
+  const std::string clear = folder.path + "/clear.png";
+  ASSERT_TRUE(png_image_write_to_file(&rgba, clear.c_str(), 0, pixels.data(), 0, nullptr));
+  ASSERT_TRUE(coverPictureFile(clear, rows, width, height, error)) << error;
+  EXPECT_NEAR(rows.values[3 * (10 * 640 + 320)], 127 / 255.0f, 0.01);
+  EXPECT_NEAR(rows.values[3 * (390 * 640 + 320)], 1.0f, 1e-6);
+}
+
+// The output folder is made when it is missing, with the folders above it.
+TEST(Convert, ToolMakesTheOutputFolder) {
+  CardFolder folder;
+  const std::string picture = writePicture(folder.path, "scene.png", lakeScene());
+  const std::string card = folder.path + "/cards/new";
+  const ProgramResult run = runConvert({picture, card});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  for (const char* name : {"image.pal", "screenh.dat", "screenl.dat"})
+    EXPECT_TRUE(std::filesystem::exists(card + "/" + name)) << name;
+}
+
+// The greeting is checked before any file is written, and copied as it is.
+TEST(Convert, ToolPutsTheGreetingInTheCardFolder) {
+  CardFolder folder;
+  const std::string picture = writePicture(folder.path, "scene.png", lakeScene());
+  const std::string text = "Šťastný nový rok!\r\nPF 2027\n";
+  folder.write("mine.txt", Bytes(text.begin(), text.end()));
+  folder.write("bad.txt", {'o', 'k', '\n', 'x', '\t', 'y', '\n'});
+  const std::string card = folder.path + "/card";
+  std::filesystem::create_directory(card);
+  ProgramResult run = runConvert({"--greeting", folder.path + "/bad.txt", picture, card});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, "larkconvert: " + folder.path +
+                         "/bad.txt: line 2, character 2: the card's font has no U+0009\n");
+  EXPECT_TRUE(std::filesystem::is_empty(card));
+  run = runConvert({"--greeting", folder.path + "/mine.txt", picture, card});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  Bytes copied;
+  std::string error;
+  ASSERT_TRUE(readFileBytes(card + "/greeting.txt", copied, error)) << error;
+  EXPECT_EQ(std::string(copied.begin(), copied.end()), text);
+  EXPECT_TRUE(std::filesystem::exists(card + "/image.pal"));
+  // A greeting alone goes into a card folder that is already there.
+  std::filesystem::remove(card + "/greeting.txt");
+  run = runConvert({"--greeting", folder.path + "/mine.txt", card});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  ASSERT_TRUE(readFileBytes(card + "/greeting.txt", copied, error)) << error;
+  EXPECT_EQ(std::string(copied.begin(), copied.end()), text);
 }
 
 TEST(Convert, HelpDescribesTheUsage) {
   CardFolder folder;
-  const ToolRun run = runConvert(folder.path, "--help");
-  EXPECT_EQ(run.status, 0);
+  const ProgramResult run = runConvert({"--help"});
+  EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.out.rfind("usage: larkconvert", 0), 0u) << run.out;
   EXPECT_NE(run.out.find("--mask"), std::string::npos);
+  EXPECT_NE(run.out.find("--greeting"), std::string::npos);
 }

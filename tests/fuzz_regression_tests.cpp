@@ -26,6 +26,11 @@ bool pictureEntry(const uint8_t* data, size_t size) {
   return fuzzPicture(data, size);
 }
 
+// Printed by its name, so that the test lists name the target.
+void PrintTo(const FuzzTarget& target, std::ostream* out) {
+  *out << target.name;
+}
+
 const FuzzTarget targets[] = {
     {"module", fuzzModule}, {"picture", pictureEntry}, {"rows", fuzzRows}};
 

@@ -2,11 +2,17 @@
 // music log against the reviewed one in tests/golden, and the live sound
 // through an audio driver that writes to a file against the rendered WAV.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <string>
@@ -43,12 +49,25 @@ TEST(Larkplay, HelpListsTheOptions) {
   const ProgramResult run = runProgram(larkplay, {"--help"});
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.out.rfind("usage: larkplay SONG.s3m", 0), 0u) << run.out;
-  for (const char* option : {"--wav", "--seconds", "--events", "--effects", "--fm-log"})
+  for (const char* option : {"--wav", "--seconds", "--events", "--effects", "--fm-log", "--once",
+                             "song's end", "sine wave", "note-off"})
     EXPECT_NE(run.out.find(option), std::string::npos) << option;
   EXPECT_EQ(run.err, "");
 }
 
-TEST(Larkplay, FaultsEndWithOneLineAndStatusOne) {
+// The instrument type bytes of a module built by buildS3m set to type.
+std::vector<uint8_t> withInstrumentType(std::vector<uint8_t> file, uint8_t type) {
+  const size_t orders = file[0x20] | file[0x21] << 8, instruments = file[0x22] | file[0x23] << 8;
+  for (size_t i = 0; i < instruments; ++i) {
+    const size_t at = 0x60 + orders + 2 * i;
+    file[16 * static_cast<size_t>(file[at] | file[at + 1] << 8)] = type;
+  }
+  return file;
+}
+
+// Faults end the player with one line: status 1 for a file or device that
+// fails, 2 for a wrong command line; no WAV file is left by either.
+TEST(Larkplay, FaultsEndWithOneLine) {
   SongFolder folder;
   S3mModule endOnly = playerSong();
   endOnly.orders = {255, 0};
@@ -57,29 +76,63 @@ TEST(Larkplay, FaultsEndWithOneLineAndStatusOne) {
   notS3m[0x2C] = 'X';
   folder.write("other.s3m", notS3m);
   folder.write("short.s3m", std::vector<uint8_t>(50, 0));
+  const std::vector<uint8_t> song = buildS3m(playerSong());
+  folder.write("cut.s3m", std::vector<uint8_t>(song.begin(), song.begin() + song.size() / 2));
+  folder.write("samples.s3m", withInstrumentType(song, 1));
   struct Case {
     std::vector<std::string> args;
+    int status;
     std::string message;
   };
   const std::vector<Case> cases = {
-      {{"gone.s3m"}, "larkplay: cannot open gone.s3m: No such file or directory\n"},
-      {{"other.s3m"}, "larkplay: other.s3m is not an S3M module\n"},
-      {{"short.s3m"}, "larkplay: short.s3m is not an S3M module\n"},
-      {{"end.s3m"}, "larkplay: nothing to play in end.s3m: its first order is the end marker\n"},
-      {{}, "larkplay: no song given (try --help)\n"},
-      {{"song.s3m", "--loud"}, "larkplay: unknown option --loud (try --help)\n"},
-      {{"song.s3m", "--seconds", "ten"}, "larkplay: --seconds needs a number, not ten\n"},
-      {{"song.s3m", "--events"}, "larkplay: --events needs a value (try --help)\n"},
-      {{"song.s3m", "song.s3m"}, "larkplay: one song at a time (try --help)\n"},
-      {{"song.s3m", "--fm-log", "/nonexistent/log"}, "larkplay: cannot write /nonexistent/log\n"},
+      {{"gone.s3m"}, 1, "larkplay: cannot open gone.s3m: No such file or directory\n"},
+      {{"other.s3m"}, 1, "larkplay: other.s3m is not an S3M module\n"},
+      {{"short.s3m"}, 1, "larkplay: short.s3m is not an S3M module\n"},
+      {{"end.s3m"}, 1, "larkplay: nothing to play in end.s3m: its first order is the end marker\n"},
+      {{"cut.s3m"},
+       1,
+       "larkplay: cut.s3m is cut short or damaged: its instruments or patterns lie past its "
+       "end\n"},
+      {{"samples.s3m"},
+       1,
+       "larkplay: samples.s3m has no AdLib instruments (sample instruments are not played)\n"},
+      {{"song.s3m", "--effects", "gone.s3m"},
+       1,
+       "larkplay: cannot open gone.s3m: No such file or directory\n"},
+      {{"song.s3m", "--effects", "other.s3m"}, 1, "larkplay: other.s3m is not an S3M module\n"},
+      {{"song.s3m", "--fm-log", "/nonexistent/log"},
+       1,
+       "larkplay: cannot write /nonexistent/log\n"},
+      {{"song.s3m", "--wav", "/nonexistent/out.wav"},
+       1,
+       "larkplay: cannot write /nonexistent/out.wav\n"},
+      {{}, 2, "larkplay: no song given (try --help)\n"},
+      {{"song.s3m", "--loud"}, 2, "larkplay: unknown option --loud (try --help)\n"},
+      {{"song.s3m", "--seconds", "ten"}, 2, "larkplay: --seconds needs a number (try --help)\n"},
+      {{"song.s3m", "--seconds=-1"}, 2, "larkplay: --seconds must be 0 or more (try --help)\n"},
+      {{"song.s3m", "--events"},
+       2,
+       "larkplay: --events needs a whole number of at least 0 (try --help)\n"},
+      {{"song.s3m", "--events", "2.5"},
+       2,
+       "larkplay: --events needs a whole number of at least 0 (try --help)\n"},
+      {{"song.s3m", "--once=yes"}, 2, "larkplay: --once takes no value (try --help)\n"},
+      {{"song.s3m", "song.s3m"}, 2, "larkplay: one song at a time (try --help)\n"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {"--wav", "out.wav", "--seconds", "1"};
     args.insert(args.end(), c.args.begin(), c.args.end());
     const ProgramResult run = runProgram(larkplay, args);
-    EXPECT_EQ(run.exitCode, 1) << c.message;
+    EXPECT_EQ(run.exitCode, c.status) << c.message;
     EXPECT_EQ(run.err, c.message);
+    EXPECT_FALSE(std::ifstream("out.wav")) << c.message;
   }
+  // Without an audio device the player has nothing to play on: one line.
+  const ProgramResult run = runProgram(larkplay, {"song.s3m"}, {"SDL_AUDIODRIVER=nosuch"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err,
+            "larkplay: no sound: cannot open an audio device (Audio target 'nosuch' not "
+            "available)\n");
 }
 
 // Playing live (SDL's dummy audio device), the player runs until it is
@@ -132,10 +185,25 @@ TEST(Larkplay, EventsStopsAfterThatManyAndTheLogKeepsItsFormat) {
   }
 }
 
+// A render of any length of music ends, however the length falls between two
+// samples, and holds that length rounded to the nearest whole sample.
+TEST(Larkplay, SecondsBetweenSamplesStillEnd) {
+  SongFolder folder;
+  for (const double seconds : {0.5, 0.50001, 0.123456789, 0.2, 2.4, 1.299, 7.77, 92.9, 2.5, 3.0}) {
+    SCOPED_TRACE(seconds);
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9f", seconds);
+    const ProgramResult run =
+        runProgram(larkplay, {"song.s3m", "--wav", "out.wav", "--seconds", text}, {}, 20);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(static_cast<long>(readWavSamples("out.wav").size()), std::lround(seconds * 49716));
+  }
+}
+
 // The music log of the first 45 events of the song against the reviewed
 // one: start-up, then every effect command of the song, the tempo change,
 // the markers, the break, the loop, the pattern delay and the jump back.
-// LARK_REGEN_GOLDEN=1 writes the log there instead (tools/regen-golden.sh).
+// LARK_REGEN_GOLDEN=1 writes the log there instead (tools/scripts/regen-golden.sh).
 TEST(Larkplay, MusicLogOfTheSongIsTheReviewedOne) {
   SongFolder folder;
   const ProgramResult run = runProgram(
@@ -199,18 +267,21 @@ size_t firstSound(const std::vector<int16_t>& samples) {
 // raw buffers (here 16-bit mono at the chip's rate) to a file in real time,
 // gives the samples of the render. The device plays silence while it is
 // paused before the music starts, so the file's sound starts that much later.
+// Four seconds (played in real time, so kept short) are some 200 music
+// events of the song at its tempo of 255.
 TEST(Larkplay, LiveSoundEqualsTheRender) {
   SongFolder folder;
-  const ProgramResult render =
-      runProgram(larkplay, {"song.s3m", "--seconds", "20", "--wav", "render.wav"});
+  constexpr int seconds = 4;
+  const ProgramResult render = runProgram(
+      larkplay, {"song.s3m", "--seconds", std::to_string(seconds), "--wav", "render.wav"});
   ASSERT_EQ(render.exitCode, 0) << render.err;
   const ProgramResult live =
-      runProgram(larkplay, {"song.s3m", "--seconds", "20"},
+      runProgram(larkplay, {"song.s3m", "--seconds", std::to_string(seconds)},
                  {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + folder.path + "/live.raw"});
   ASSERT_EQ(live.exitCode, 0) << live.err;
   const std::vector<int16_t> rendered = readWavSamples("render.wav");
   const std::vector<int16_t> heard = readRawSamples("live.raw");
-  ASSERT_EQ(rendered.size(), 20u * 49716);
+  ASSERT_EQ(rendered.size(), size_t{seconds} * 49716);
   const size_t start = firstSound(rendered);
   ASSERT_LT(start, 49716u);
   ASSERT_GE(firstSound(heard), start);
@@ -282,6 +353,148 @@ TEST(Larkplay, NoteSoundsAtItsFNumberAndBlock) {
     std::printf("F %d block %d: %.4f Hz for %.4f Hz, %+.5f cent\n", fNumber, block, measured,
                 expected, cents);
   }
+}
+
+// The song's end, for --once and for a render without a length: the event
+// in which a row comes round a second time, the repeats of a pattern loop
+// aside. At speed 2 each event plays one row, so the end is the event after
+// the rows played once. The render stops where that event starts.
+TEST(Larkplay, OnceStopsWhereTheSongComesBack) {
+  const int S = s3mCommand('S'), B = s3mCommand('B'), C = s3mCommand('C');
+  const S3mCell note{0, 0, s3mNote(4, 0), 1, -1, 0, 0};
+  struct Case {
+    const char* what;
+    std::vector<int> orders;
+    std::vector<std::vector<S3mCell>> patterns;
+    long endEvent;
+  };
+  const std::vector<Case> cases = {
+      {"wraps past the last order", {0}, {{note}}, 65},
+      // The engine passes over the marker: order 2 is new, then it wraps.
+      {"passes over the end marker", {0, 255, 0}, {{note, {9, 1, -1, 0, -1, C, 0}}}, 21},
+      {"jumps back to the start", {0, 1}, {{note}, {{4, 0, -1, 0, -1, B, 0}}}, 70},
+      {"jumps back to a later order", {0, 1, 2}, {{note}, {note}, {{0, 0, -1, 0, -1, B, 1}}}, 130},
+      {"a pattern loop repeats rows 0-3 three times",
+       {0},
+       {{note, {0, 1, -1, 0, -1, S, 0xB0}, {3, 1, -1, 0, -1, S, 0xB2}, {9, 1, -1, 0, -1, C, 0}}},
+       19},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CardFolder folder;
+    S3mModule module;
+    module.speed = 2;
+    module.orders = c.orders;
+    module.instruments = {sineInstrument()};
+    for (const auto& cells : c.patterns) module.patterns.push_back(packPattern(cells));
+    folder.write("song.s3m", buildS3m(module));
+    for (const std::vector<std::string>& how :
+         {std::vector<std::string>{"--once"}, std::vector<std::string>{}}) {
+      std::vector<std::string> args = {"song.s3m", "--wav", "out.wav", "--fm-log", "fm.log"};
+      args.insert(args.end(), how.begin(), how.end());
+      const ProgramResult run = runProgram(larkplay, args, {}, 30);
+      ASSERT_EQ(run.exitCode, 0) << run.err;
+      const auto events = eventLines(logLines("fm.log"));
+      ASSERT_EQ(static_cast<long>(events.size()), c.endEvent);
+      double seconds = pauseSeconds(64);
+      for (size_t k = 0; k + 1 < events.size(); ++k)
+        seconds += pauseSeconds(eventFields(events[k]).second);
+      EXPECT_EQ(static_cast<long>(readWavSamples("out.wav").size()), std::lround(seconds * 49716));
+    }
+  }
+}
+
+// What the player tells about a song it plays all the same: one line each.
+TEST(Larkplay, WarnsOfWhatTheSongLacks) {
+  SongFolder folder;
+  std::vector<uint8_t> pcm = buildS3m(playerSong());
+  for (size_t c = 0; c < 32; ++c) pcm[0x40 + c] = static_cast<uint8_t>(c < 9 ? c : 255);
+  folder.write("pcm.s3m", pcm);
+  std::filesystem::create_directory("bare");
+  folder.write("bare/song.s3m", buildS3m(playerSong()));
+  struct Case {
+    std::string folder;
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const std::vector<Case> cases = {
+      {".", {"song.s3m"}, ""},
+      {"bare",
+       {"song.s3m"},
+       "larkplay: song.s3m uses instruments 71 and up, from an effects module, and none was "
+       "loaded (try --effects FILE)\n"},
+      {"bare", {"song.s3m", "--effects", "../effects.s3m"}, ""},
+      {".",
+       {"pcm.s3m"},
+       "larkplay: pcm.s3m enables no AdLib channel; its channels 1 to 9 play on the FM voices\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder + " " + c.args[0]);
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--wav", "out.wav", "--events", "60"});
+    const std::string previous = std::filesystem::current_path();
+    std::filesystem::current_path(c.folder);
+    const ProgramResult run = runProgram(larkplay, args);
+    std::filesystem::current_path(previous);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, c.err);
+  }
+}
+
+// On a terminal the status line shows the song's title and, once it has come
+// round, its length; space pauses the music (no event runs while it stands)
+// and q ends the player. The song: ten rows at speed 2, 0.41 s long.
+TEST(Larkplay, TerminalKeysPauseAndQuit) {
+  SongFolder folder;
+  S3mModule module;
+  module.speed = 2;
+  module.orders = {0};
+  module.instruments = {sineInstrument()};
+  module.patterns = {
+      packPattern({{0, 0, s3mNote(4, 0), 1, -1, 0, 0}, {9, 1, -1, 0, -1, s3mCommand('C'), 0}})};
+  folder.write("song.s3m", buildS3m(module));
+  int terminal = -1;
+  const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    execl(larkplay.c_str(), "larkplay", "song.s3m", "--fm-log", "fm.log", nullptr);
+    _exit(127);
+  }
+  std::string shown;
+  const auto readFor = [&](double seconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    char buffer[4096];
+    while (std::chrono::steady_clock::now() < until) {
+      pollfd wait{terminal, POLLIN, 0};
+      if (poll(&wait, 1, 20) > 0) {
+        const ssize_t got = read(terminal, buffer, sizeof buffer);
+        if (got > 0) shown.append(buffer, static_cast<size_t>(got));
+      }
+    }
+  };
+  const auto events = [] { return eventLines(logLines("fm.log")).size(); };
+  // Keys are taken once the status line shows.
+  for (int tries = 0; tries < 50 && shown.find(" order ") == std::string::npos; ++tries)
+    readFor(0.1);
+  readFor(0.3);
+  ASSERT_EQ(write(terminal, " ", 1), 1);
+  readFor(0.4);  // the device's buffers drain
+  const size_t paused = events();
+  readFor(0.6);
+  EXPECT_EQ(events(), paused);
+  ASSERT_EQ(write(terminal, " ", 1), 1);
+  readFor(0.6);
+  EXPECT_GT(events(), paused);
+  ASSERT_EQ(write(terminal, "q", 1), 1);
+  readFor(0.3);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, WNOHANG), pid) << "q did not end the player";
+  close(terminal);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_NE(shown.find("test module  order"), std::string::npos) << shown;
+  EXPECT_NE(shown.find(" / 0:00.4"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("(paused)"), std::string::npos);
 }
 
 }  // namespace

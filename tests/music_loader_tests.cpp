@@ -2,9 +2,11 @@
 // music event held around the load, and inputs that are not well formed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
+#include "fuzz/fuzz_entries.h"
 #include "music/fm_access.h"
 #include "music/music.h"
 #include "music/sequencer.h"
@@ -263,9 +265,27 @@ TEST_F(ModuleLoader, WildFieldsNeverLeaveTheFileOrTheTables) {
     songTables = SongTables{};
     fillPeriodTable();
     loadModule(writeBytes("wild.s3m", bytes).c_str());
-    ticks(200);
-    EXPECT_FALSE(songTables.songFileName.empty()) << offset << " " << word;
+    ASSERT_TRUE(songTablesConsistent()) << offset << " " << word << " after the load";
+    for (int tick = 0; tick < 200; ++tick) {
+      sequencerTick();
+      ASSERT_TRUE(songTablesConsistent()) << offset << " " << word << " tick " << tick;
+    }
   }
+}
+
+// A pattern parapointer of 0 is read like any other: the pattern's length
+// field is the file's first two bytes, its rows the bytes after them.
+TEST_F(ModuleLoader, PatternAtParapointerZeroIsReadFromTheFilesStart) {
+  std::vector<uint8_t> bytes = buildS3m(oneOrderModule({{0, 0, s3mNote(4, 0), 1}}));
+  const size_t patternPointer = 0x60 + 1 + 2 * 2;  // after one order and two instruments
+  putWord(bytes, patternPointer, 0);
+  putWord(bytes, 0, 40);  // the song name's first bytes, read as the length
+  songTables = SongTables{};
+  fillPeriodTable();
+  loadModule(writeBytes("zero.s3m", bytes).c_str());
+  sequencerTick();
+  ASSERT_EQ(songTables.patternLength, 40);
+  EXPECT_TRUE(std::equal(bytes.begin() + 2, bytes.begin() + 42, songTables.patternData));
 }
 
 // Fixed-seed corruptions of a module that uses every command the engine
@@ -293,11 +313,10 @@ TEST_F(ModuleLoader, CorruptedModulesPlayWithoutLeavingTheirBounds) {
     songTables = SongTables{};
     fillPeriodTable();
     loadModule(writeBytes("corrupt.s3m", bytes).c_str());
-    ticks(400);
-    EXPECT_LE(songTables.patternLength, 32767);
-    EXPECT_LE(songTables.orderCount, 256);
-    EXPECT_LE(songTables.instrumentCount, 100);
-    EXPECT_TRUE(songTables.orderCount == 0 || songTables.currentOrder < songTables.orderCount);
+    for (int tick = 0; tick < 400 && !HasFailure(); ++tick) {
+      sequencerTick();
+      EXPECT_TRUE(songTablesConsistent()) << "round " << round << " tick " << tick;
+    }
     if (HasFailure()) break;
   }
 }

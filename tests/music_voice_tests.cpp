@@ -112,7 +112,7 @@ TEST_F(VoiceOutput, VolumeScalesTotalLevelKeepingKeyScaleBits) {
       songTables.adlibParams[1][2] = static_cast<uint8_t>(byte);
       songTables.adlibParams[1][3] = static_cast<uint8_t>(byte);
       clearWrites();
-      setVoiceVolume(7, operatorOffset[7], volume, 1);
+      setVoiceVolume(operatorOffset[7], volume, 1);
       EXPECT_EQ(writes, (std::vector<FmWrite>{{0x51, level}, {0x54, level}}))
           << "volume " << volume << " byte " << byte;
     }
@@ -122,10 +122,10 @@ TEST_F(VoiceOutput, VolumeScalesTotalLevelKeepingKeyScaleBits) {
 TEST_F(VoiceOutput, VolumeAboveSixtyFourSpillsIntoKeyScaleBits) {
   songTables.adlibParams[1][2] = 0x00;
   songTables.adlibParams[1][3] = 0x3F;
-  setVoiceVolume(0, 0, 100, 1);
+  setVoiceVolume(0, 100, 1);
   EXPECT_EQ(writes, (std::vector<FmWrite>{{0x40, 0xDD}, {0x43, 0x3F}}));
   clearWrites();
-  setVoiceVolume(0, 0, 64, 101);  // no instrument 101: nothing written
+  setVoiceVolume(0, 64, 101);  // no instrument 101: nothing written
   EXPECT_TRUE(writes.empty());
 }
 

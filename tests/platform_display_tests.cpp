@@ -4,13 +4,14 @@
 #include <vector>
 
 #include "platform/dac.h"
+#include "platform/platform.h"
 #include "platform/screen.h"
 #include "support/card_fixture.h"
 
 TEST(Dac, WritesRunThroughEntriesKeepingSixBits) {
   Dac dac;
-  dacPortOut(dac, 0x3C8, 255);
-  for (int v : {0x41, 0x82, 0xFF, 7, 8, 9}) dacPortOut(dac, 0x3C9, v);
+  dacPortOut(dac, dacWriteIndexPort, 255);
+  for (int v : {0x41, 0x82, 0xFF, 7, 8, 9}) dacPortOut(dac, dacDataPort, v);
   EXPECT_EQ(dac.entries[255][0], 0x01);
   EXPECT_EQ(dac.entries[255][1], 0x02);
   EXPECT_EQ(dac.entries[255][2], 0x3F);
@@ -21,16 +22,16 @@ TEST(Dac, WritesRunThroughEntriesKeepingSixBits) {
 
 TEST(Dac, ReadsBackThreeComponentsPerEntryAndMoveOn) {
   Dac dac;
-  dacPortOut(dac, 0x3C8, 12);
-  for (int v : {10, 20, 30, 40, 50, 60}) dacPortOut(dac, 0x3C9, v);
-  dacPortOut(dac, 0x3C7, 12);
+  dacPortOut(dac, dacWriteIndexPort, 12);
+  for (int v : {10, 20, 30, 40, 50, 60}) dacPortOut(dac, dacDataPort, v);
+  dacPortOut(dac, dacReadIndexPort, 12);
   std::vector<int> read;
-  for (int i = 0; i < 6; ++i) read.push_back(dacPortIn(dac, 0x3C9));
+  for (int i = 0; i < 6; ++i) read.push_back(dacPortIn(dac, dacDataPort));
   EXPECT_EQ(read, (std::vector<int>{10, 20, 30, 40, 50, 60}));
   // A write index set in between does not disturb reading.
-  dacPortOut(dac, 0x3C7, 13);
-  dacPortOut(dac, 0x3C8, 0);
-  EXPECT_EQ(dacPortIn(dac, 0x3C9), 40);
+  dacPortOut(dac, dacReadIndexPort, 13);
+  dacPortOut(dac, dacWriteIndexPort, 0);
+  EXPECT_EQ(dacPortIn(dac, dacDataPort), 40);
 }
 
 TEST(Dac, ShowsSixBitLevelsAsFullRange) {

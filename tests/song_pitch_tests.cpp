@@ -1,7 +1,8 @@
 // The song as the player really plays it: larkplay renders the committed
-// modules with a music log, and every note the melody channel strikes must
-// reach FM voice 0 in the music event the score puts it in, with the
-// F-number and block of the score's note.
+// modules with a music log, and every note the melody channel strikes when
+// the engine plays the compiled score on the simulated machine must reach FM
+// voice 0 of the render in the same music event, with the F-number and block
+// of the score's note.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -13,10 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "tools/score.h"
-#include "tools/song_playback.h"
-
-using namespace songtool;
+#include "support/program_run.h"
+#include "tools/song/engine_playback.h"
+#include "tools/song/score.h"
 
 namespace {
 
@@ -63,21 +63,11 @@ std::vector<KeyOn> struckOnVoice0(const std::string& path, int& lastEvent) {
 
 // The F-number and block the player derives from a note's period.
 KeyOn expectedKeyOn(const StruckNote& note, unsigned c2spd) {
-  long period = notePeriodFor(note.note, c2spd);
-  long f = std::lrint(9416000.0 / static_cast<double>(period));
-  int block = 0;
-  for (; f >= 512; f /= 2) ++block;
-  return {note.event, static_cast<int>(f), block};
+  const FmPitch pitch = fmPitch(static_cast<int>(notePeriodFor(note.note, c2spd)), basePeriods[0]);
+  return {note.event, static_cast<int>(pitch.fNumber), pitch.block};
 }
 
-#ifdef LARK_LARKPLAY
-const char* const larkplay = LARK_LARKPLAY;
-#else
-const char* const larkplay = nullptr;
-#endif
-
 TEST(SongPitch, MelodyReachesTheSynthesiserAsWritten) {
-  if (larkplay == nullptr) GTEST_SKIP() << "larkplay is not part of this build";
   const std::string assets = LARK_ASSETS;
   CompiledScore song = compileScoreFile(assets + "/src/song.score");
   SongPlayback play = playSong(song.module, 300);
@@ -88,11 +78,11 @@ TEST(SongPitch, MelodyReachesTheSynthesiserAsWritten) {
       std::filesystem::temp_directory_path() / ("lark_song_pitch_" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   std::string log = (dir / "music.log").string();
-  std::ostringstream command;
-  command << larkplay << " " << assets << "/adlib.s3m --effects " << assets << "/effects.s3m --wav "
-          << (dir / "song.wav").string() << " --fm-log " << log << " --seconds " << seconds
-          << " > /dev/null";
-  ASSERT_EQ(std::system(command.str().c_str()), 0) << command.str();
+  ProgramResult run = runProgram(
+      programPath("larkplay"),
+      {assets + "/adlib.s3m", "--effects", assets + "/effects.s3m", "--wav",
+       (dir / "song.wav").string(), "--fm-log", log, "--seconds", std::to_string(seconds)});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
 
   int lastEvent = 0;
   std::vector<KeyOn> heard = struckOnVoice0(log, lastEvent);

@@ -1,18 +1,19 @@
 // Tests of the song tools: the module writer, the score compiler and its
-// errors, the playback walk, and the committed song and effects modules.
+// errors, the playback on the engine, s3mdump, and the committed song and effects modules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "tools/s3m_writer.h"
-#include "tools/score.h"
-#include "tools/song_playback.h"
-
-using namespace songtool;
+#include "support/card_fixture.h"
+#include "support/program_run.h"
+#include "tools/song/engine_playback.h"
+#include "tools/song/s3m_writer.h"
+#include "tools/song/score.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ unsigned word(const std::vector<uint8_t>& b, size_t at) {
 }
 
 // The module of a score that must compile; a fault fails the test.
-S3mModule compiled(const std::string& text) {
+SongModule compiled(const std::string& text) {
   try {
     return compileScore(text, "t.score", ".").module;
   } catch (const ScoreError& e) {
@@ -148,7 +149,7 @@ TEST(ScoreCompiler, IdenticalPatternsAreStoredOnce) {
                      "  lead: | D-5:16 | D-5:16 | D-5:16 | D-5:16 |\n"
                      "end\n"
                      "order a a b a\n";
-  S3mModule m = compiled(text);
+  SongModule m = compiled(text);
   // The last pattern differs from the first: it carries the jump back.
   EXPECT_EQ(m.orders, (std::vector<uint8_t>{0, 0, 1, 2}));
   EXPECT_EQ(m.patterns.size(), 3u);
@@ -215,9 +216,9 @@ TEST(ScoreCompiler, ErrorsNameTheLine) {
 TEST(ScoreCompiler, SongWideCommandPlacement) {
   auto row0 = [](const std::string& cells) {
     std::string text = prelude + "section a\n" + cells + "end\norder a\n";
-    S3mModule m = compiled(text);
+    SongModule m = compiled(text);
     const auto& row = m.patterns.at(0).cells[0];
-    return std::vector<S3mCell>(row, row + s3mAdlibChannels);
+    return std::vector<SongCell>(row, row + playedChannels);
   };
   auto cells = row0("  lead: | C-5:16 |\n  bass: | C-3:16 |\n  ctl: | SE2,T60:16 |\n");
   EXPECT_EQ(cells[0].command, 19);  // SE on the lowest channel: none strikes before it
@@ -234,7 +235,7 @@ TEST(ScoreCompiler, SongWideCommandPlacement) {
 }
 
 // ---------------------------------------------------------------------------
-// The playback walk.
+// The playback on the card's engine.
 
 TEST(SongPlayback, LoopsAfterItsRowsAndCountsRepeats) {
   // Speed 3 at tempo 150: 64 rows of 3 ticks are 96 events; rows 0-15 play
@@ -261,17 +262,17 @@ TEST(SongPlayback, DelayedRowsAndDelayedNotes) {
   // SE2 on channel 2 repeats row 0 twice more: channel 0, processed before
   // it, strikes again on the second pass, channel 4 after it does not. SD5
   // at speed 3 is never struck; SD2 strikes on tick 2, in the second event.
-  S3mModule m;
+  SongModule m;
   m.speed = 3;
   m.orders = {0};
   m.instruments.resize(1);
   m.patterns.resize(1);
   auto& row0 = m.patterns[0].cells[0];
-  row0[0] = {0x50, 1, s3mNoVolume, 0, 0};
-  row0[2] = {s3mNoNote, 0, s3mNoVolume, 19, 0xE2};
-  row0[4] = {0x30, 1, s3mNoVolume, 0, 0};
-  m.patterns[0].cells[1][0] = {0x52, 1, s3mNoVolume, 19, 0xD5};
-  m.patterns[0].cells[2][4] = {0x32, 1, s3mNoVolume, 19, 0xD2};
+  row0[0] = {0x50, 1, noVolume, 0, 0};
+  row0[2] = {noNote, 0, noVolume, 19, 0xE2};
+  row0[4] = {0x30, 1, noVolume, 0, 0};
+  m.patterns[0].cells[1][0] = {0x52, 1, noVolume, 19, 0xD5};
+  m.patterns[0].cells[2][4] = {0x32, 1, noVolume, 19, 0xD2};
   SongPlayback play = playSong(m, 20);
   std::vector<int> channel0, channel4;
   for (const StruckNote& n : play.notes)
@@ -280,6 +281,69 @@ TEST(SongPlayback, DelayedRowsAndDelayedNotes) {
   EXPECT_EQ(channel0, (std::vector<int>{1, 2}));
   EXPECT_EQ(channel4, (std::vector<int>{1, 8}));
   EXPECT_EQ(play.loopEvent, (64 + 2) * 3 / 2 + 1);
+}
+
+// The playback is the card's: cells the player reads in its own way are
+// played that way (A takes effect on its own row, A00 keeps the speed, an
+// instrument above 100 names none).
+TEST(SongPlayback, OddCellsPlayAsTheCardPlaysThem) {
+  struct Case {
+    const char* what;
+    SongCell cell;
+    int loopEvent;
+    size_t struck;
+  };
+  const std::vector<Case> cases = {
+      {"plain note", {0x50, 1, noVolume, 0, 0}, 64 * 3 / 2 + 1, 1},
+      {"A00", {0x50, 1, noVolume, command::setSpeed, 0}, 64 * 3 / 2 + 1, 1},
+      {"A06", {0x50, 1, noVolume, command::setSpeed, 6}, 64 * 6 / 2 + 1, 1},
+      {"instrument 101", {0x50, 101, noVolume, 0, 0}, 64 * 3 / 2 + 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SongModule m;
+    m.speed = 3;
+    m.orders = {0};
+    m.instruments.resize(1);
+    m.patterns.resize(1);
+    m.patterns[0].cells[0][0] = c.cell;
+    const SongPlayback play = playSong(m, 20);
+    EXPECT_EQ(play.loopEvent, c.loopEvent);
+    size_t struck = 0;
+    for (const StruckNote& n : play.notes) struck += n.event < play.loopEvent;
+    EXPECT_EQ(struck, c.struck);
+  }
+}
+
+// s3mdump shows rows as the engine decodes them (A00 is shown as it stands)
+// and says how the engine plays the module.
+TEST(S3mDump, RowsAndPlayingAsTheEngineHasThem) {
+  SongModule m;
+  m.speed = 3;
+  m.orders = {0};
+  m.instruments.resize(1);
+  m.patterns.resize(1);
+  m.patterns[0].cells[0][3] = {0x50, 1, 40, command::volumeSlide, 0x04};
+  m.patterns[0].cells[1][0] = {noNote, 0, noVolume, command::setSpeed, 0};
+  m.patterns[0].cells[2][8] = {noteOff, 0, noVolume, 0, 0};
+  SongModule bank = m;
+  bank.orders = {orderEndMarker};
+  CardFolder folder;
+  folder.write("song.s3m", writeS3m(m));
+  folder.write("bank.s3m", writeS3m(bank));
+  const ProgramResult song = runProgram(LARK_S3MDUMP, {"song.s3m", "--rows", "0"});
+  ASSERT_EQ(song.exitCode, 0) << song.err;
+  const std::vector<std::string> lines = splitLines(song.out);
+  // 64 rows of 3 ticks are 96 events; at tempo 125 each lasts 1/23.53 of a
+  // whole note at 255 quarter notes a minute, 0.04 s: 3.8 s in all.
+  for (const char* expected :
+       {"  00  3:C-5 01 v40 D04", "  01  0: A00", "  02  8:^^^ 00", "  03",
+        "played: 1 notes, back at order 0, row 0 after 3.8 s (music event 97)"})
+    EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end()) << expected << " in\n"
+                                                                            << song.out;
+  const ProgramResult silent = runProgram(LARK_S3MDUMP, {"bank.s3m"});
+  ASSERT_EQ(silent.exitCode, 0) << silent.err;
+  EXPECT_NE(silent.out.find("played: not at all"), std::string::npos) << silent.out;
 }
 
 // ---------------------------------------------------------------------------
@@ -312,31 +376,32 @@ TEST_F(CommittedSong, BankNeverPlaysAndFitsAboveTheSong) {
   EXPECT_TRUE(bank->bank);
   ASSERT_FALSE(bank->module.orders.empty());
   EXPECT_EQ(bank->module.orders[0], 255);
+  EXPECT_EQ(playSong(bank->module, 10).events, 0);  // the engine plays none of it
   EXPECT_LE(bank->module.instruments.size(), 30u);
   EXPECT_LE(song->module.instruments.size(), 70u);
 }
 
 TEST_F(CommittedSong, PlaysEveryBankInstrument) {
   std::set<int> used;
-  for (const S3mPattern& p : song->module.patterns)
+  for (const SongPattern& p : song->module.patterns)
     for (const auto& row : p.cells)
-      for (const S3mCell& cell : row) used.insert(cell.instrument);
+      for (const SongCell& cell : row) used.insert(cell.instrument);
   for (size_t i = 1; i <= bank->module.instruments.size(); ++i)
     EXPECT_TRUE(used.count(70 + static_cast<int>(i))) << bank->module.instruments[i - 1].name;
   EXPECT_LE(*used.rbegin(), 70 + static_cast<int>(bank->module.instruments.size()));
 }
 
 TEST_F(CommittedSong, NotesAndChannelsSuitThePlayer) {
-  const S3mModule& m = song->module;
+  const SongModule& m = song->module;
   EXPECT_GE(m.speed, 1);
-  for (const S3mPattern& p : m.patterns)
+  for (const SongPattern& p : m.patterns)
     for (const auto& row : p.cells)
-      for (int c = 0; c < s3mChannels; ++c) {
-        const S3mCell& cell = row[c];
-        bool empty = cell.note == s3mNoNote && cell.instrument == 0 && cell.volume == s3mNoVolume &&
+      for (int c = 0; c < channelCount; ++c) {
+        const SongCell& cell = row[c];
+        bool empty = cell.note == noNote && cell.instrument == 0 && cell.volume == noVolume &&
                      cell.command == 0;
-        EXPECT_TRUE(c < s3mAdlibChannels || empty) << "channel " << c;
-        if (cell.note < s3mNoteOff) {
+        EXPECT_TRUE(c < playedChannels || empty) << "channel " << c;
+        if (cell.note < noteOff) {
           EXPECT_LE(cell.note & 15, 11);
           unsigned c2spd = cell.instrument > 70
                                ? bank->module.instruments.at(cell.instrument - 71u).c2spd
@@ -346,7 +411,7 @@ TEST_F(CommittedSong, NotesAndChannelsSuitThePlayer) {
           EXPECT_LT(period, 32768);
         }
         EXPECT_TRUE(cell.command != 1 || cell.info >= 1);  // speed 0 would stop the song
-        EXPECT_TRUE(cell.volume == s3mNoVolume || cell.volume <= 64);
+        EXPECT_TRUE(cell.volume == noVolume || cell.volume <= 64);
       }
 }
 
@@ -357,7 +422,7 @@ TEST_F(CommittedSong, LoopsSeamlesslyWithinTwoMinutes) {
   // Order 0, row 0 sets speed and tempo again, so every pass sounds alike.
   const auto& row0 = song->module.patterns.at(song->module.orders.at(0)).cells[0];
   bool speed = false, tempo = false;
-  for (int c = 0; c < s3mAdlibChannels; ++c) {
+  for (int c = 0; c < playedChannels; ++c) {
     speed = speed || row0[c].command == 1;
     tempo = tempo || (row0[c].command == 20 && row0[c].info == song->module.tempo);
   }

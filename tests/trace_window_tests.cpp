@@ -49,9 +49,9 @@ TEST(TraceWindows, OptionTakesTwoNumbers) {
   const auto parse = [](std::vector<const char*> args, PlatformOptions& options,
                         std::string& error) {
     args.insert(args.begin(), "larkmute");
-    bool help = false;
+    OptionsShown shown = OptionsShown::none;
     return parsePlatformOptions(static_cast<int>(args.size()), const_cast<char**>(args.data()),
-                                options, error, help, false);
+                                options, error, shown, false);
   };
   PlatformOptions options;
   std::string error;

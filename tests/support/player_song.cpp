@@ -18,7 +18,6 @@ const S3mInstrument bass =
 constexpr int cmd(char letter) {
   return s3mCommand(letter);
 }
-constexpr int noteOff = 254;
 
 std::vector<S3mCell> firstPattern() {
   return {

@@ -58,7 +58,7 @@ std::string programPath(const std::string& name) {
 }
 
 ProgramResult runProgram(const std::string& program, const std::vector<std::string>& args,
-                         const std::vector<std::string>& env, double stopAfter) {
+                         const std::vector<std::string>& env, double stopAfter, int stopSignal) {
   char outName[] = "/tmp/larkrun-out-XXXXXX";
   char errName[] = "/tmp/larkrun-err-XXXXXX";
   const int outFd = mkstemp(outName);
@@ -82,7 +82,7 @@ ProgramResult runProgram(const std::string& program, const std::vector<std::stri
           std::chrono::steady_clock::now() + std::chrono::duration<double>(stopAfter);
       while (waitpid(pid, &status, WNOHANG) == 0) {
         if (std::chrono::steady_clock::now() >= deadline) {
-          kill(pid, SIGTERM);
+          kill(pid, stopSignal);
           waitpid(pid, &status, 0);
           break;
         }

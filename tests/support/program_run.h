@@ -2,6 +2,7 @@
 // output and exit status caught, and the raw files they leave read back.
 #pragma once
 
+#include <csignal>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,11 +17,12 @@ struct ProgramResult {
 std::string programPath(const std::string& name);
 // Runs program with args in the current directory; env entries
 // ("NAME=value") are added to the environment, replacing any of that name.
-// The program gets SIGTERM once stopAfter seconds have passed (as a user
-// would close it; a program that runs away fails its test instead of
-// hanging it); -1 waits for good.
+// The program gets stopSignal (SIGTERM) once stopAfter seconds have passed
+// (as a user would close it or press Ctrl-C; a program that runs away fails
+// its test instead of hanging it); -1 waits for good.
 ProgramResult runProgram(const std::string& program, const std::vector<std::string>& args,
-                         const std::vector<std::string>& env = {}, double stopAfter = 120);
+                         const std::vector<std::string>& env = {}, double stopAfter = 120,
+                         int stopSignal = SIGTERM);
 
 std::string readText(const std::string& path);
 // 16-bit samples of a raw file in the machine's byte order.

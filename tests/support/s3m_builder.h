@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "music/s3m_layout.h"
+
 struct S3mInstrument {
   std::array<uint8_t, 12> adlib{};  // AdLib register bytes in file order
   int defaultVolume = 64;
@@ -28,11 +30,11 @@ struct S3mCell {
 
 // Note byte for octave and semitone.
 constexpr int s3mNote(int octave, int semitone) {
-  return octave * 16 + semitone;
+  return noteByte(octave, semitone);
 }
 // Command number of a letter.
 constexpr int s3mCommand(char letter) {
-  return letter - 'A' + 1;
+  return commandNumber(letter);
 }
 
 // Packed rows 0..rows-1 holding the cells (in the order given within a row).

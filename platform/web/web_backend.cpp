@@ -1,0 +1,194 @@
+// web_backend.cpp - the card in a web page. The card's loops run as written;
+// at clock reads and key polls the page's thread is given back to the
+// browser, which delivers keys, draws frames and moves the audio on.
+#include "platform/web/web_backend.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+#include "platform/audio_timeline.h"
+#include "platform/dac.h"
+#include "platform/files.h"
+#include "platform/screen_view.h"
+#include "platform/web/page_calls.h"
+
+namespace {
+
+// Clock reads come on a grid of this step: each hands the thread to the
+// browser, which costs a turn of its event loop, so they are few; and a step
+// just over a third of the card's 20 ms and 200 ms intervals (which must be
+// exceeded) delays their steps by 2 % at most.
+constexpr double readingGapMs = 6.8;
+// A key poll without a clock read yields only when the browser has not had
+// the thread for this long, so input still arrives.
+constexpr double pollGapMs = 8;
+constexpr int keyBufferSize = 15;  // what a PC keyboard buffer holds
+// Samples rendered ahead of what the output has taken: enough to cover the
+// delay of the output's reports and a late turn of the page. Rendering
+// waits until half of it is left, so the output gets few, large blocks.
+constexpr int64_t lookahead = 8192;
+
+struct Web {
+  double startMs = 0;
+  double midnightOffset = 0;  // seconds since local midnight at start
+  double lastYieldMs = 0;
+  double nextReadingMs = 0;  // the clock grid's next point
+  int keysWaiting = 0;
+  DisplayView display{};
+  ScreenView view;
+  bool frameRequested = false;
+  bool queuePending = false;
+  double queueEnd = 0;     // music time at which the queued pauses run out
+  bool sound = false;      // the page has an audio output
+  AudioTimeline timeline;  // its samples go to the page's output
+  uint8_t rgba[480][640][4] = {};
+};
+
+Web web;
+
+double elapsed() {
+  return (pageNow() - web.startMs) / 1000.0;
+}
+
+double traceTime() {
+  return web.midnightOffset + elapsed();
+}
+
+// Renders what the output will want soon, never past the end of the queued
+// pauses: the event's writes are stamped there and must be queued before
+// the render reaches it. While no pause is queued the music has not started
+// (or has ended) and the timeline stands, so the music's first writes land
+// on the first samples.
+void renderAudio() {
+  if (!web.sound || !web.queuePending || !pageAudioRunning()) return;
+  const auto taken = static_cast<int64_t>(pageAudioTaken());
+  if (web.timeline.position - taken > lookahead / 2) return;
+  audioRenderUpTo(web.timeline, std::min(taken + lookahead, audioSampleAt(web.queueEnd)));
+}
+
+void toPage(void*, const int16_t* samples, int count) {
+  pageAudioPush(samples, count);
+}
+
+void takeInputs() {
+  web.keysWaiting = std::min(keyBufferSize, web.keysWaiting + pageTakeInputs());
+}
+
+void yieldFor(double ms) {
+  pageSleep(static_cast<int>(std::ceil(std::max(0.0, ms))));
+  web.lastYieldMs = pageNow();
+  takeInputs();
+  renderAudio();
+}
+
+float clockReading() {
+  const double now = pageNow();
+  web.nextReadingMs = std::max(web.nextReadingMs + readingGapMs, now);
+  yieldFor(web.nextReadingMs - now);
+  return static_cast<float>(traceTime());
+}
+
+bool keyWaiting() {
+  if (pageNow() - web.lastYieldMs >= pollGapMs) yieldFor(0);
+  return web.keysWaiting > 0;
+}
+
+void consumeKey() {
+  --web.keysWaiting;
+}
+
+void beforeOperation(const DisplayView&) {}
+
+void displayChanged(const DisplayView& display, bool pixels) {
+  web.display = display;
+  if (pixels) viewPixelsChanged(web.view);
+  if (web.frameRequested) return;
+  web.frameRequested = true;
+  pageRequestFrame();
+}
+
+// The music timeline is the output's: samples rendered for it. Without an
+// output the music runs on the clock.
+double musicNow() {
+  return web.sound ? audioSeconds(web.timeline) : elapsed();
+}
+
+bool musicDue(double at) {
+  if (!web.sound) return elapsed() >= at;
+  return audioSampleAt(at) <= web.timeline.position;
+}
+
+void musicQueued(const MusicQueue& queue) {
+  web.queuePending = queue.pending;
+  web.queueEnd = queue.end;
+}
+
+void fmSound(double at, int reg, int value) {
+  audioWrite(web.timeline, at, reg, value);
+}
+
+// The page's music timeline starts when its audio output runs: rendering
+// waits for it.
+void startAudio() {}
+
+double musicSeconds() {
+  return audioSeconds(web.timeline);
+}
+
+// The page plays; it renders to no file, so it has no limit to reach.
+void renderLimit(double) {}
+bool musicLimitReached() {
+  return false;
+}
+void pauseAudio(bool) {}
+
+// The card is over (or failed): the page offers to play it again.
+void stop(const DisplayView&) {
+  audioClose(web.timeline);
+  web.sound = false;
+  pageEnded();
+}
+
+const Backend backend = {traceTime,         elapsed,        clockReading, keyWaiting,  consumeKey,
+                         beforeOperation,   displayChanged, musicNow,     musicDue,    musicQueued,
+                         fmSound,           startAudio,     musicSeconds, renderLimit, stop,
+                         musicLimitReached, pauseAudio};
+
+}  // namespace
+
+const Backend* webBackend(bool withSound, bool& fmPresent) {
+  for (int i = 0; i < pageFileCount(); ++i) pageLoadFile(i);
+  web.startMs = web.lastYieldMs = pageNow();
+  web.midnightOffset = pageMidnight();
+  fmPresent = web.sound = withSound && pageAudioPresent() != 0;
+  audioOpen(web.timeline, web.sound, "", AudioSink{toPage, nullptr});
+  return &backend;
+}
+
+// Called by the page for each card file it carries.
+extern "C" EMSCRIPTEN_KEEPALIVE void webPutFile(const char* name, const char* bytes, int length) {
+  putMemoryFile(name, std::string_view(bytes, static_cast<size_t>(length)));
+}
+
+// The page's animation frame: the part of the screen whose colours changed
+// since the last frame goes to the canvas.
+extern "C" EMSCRIPTEN_KEEPALIVE void webPresent() {
+  web.frameRequested = false;
+  if (!web.display.screen) return;
+  const Screen& screen = *web.display.screen;
+  const Dac& dac = *web.display.dac;
+  const ViewBox box = viewDirtyRegion(web.view, screen, dac);
+  if (box.empty()) return;
+  uint8_t colours[16][4];
+  for (int k = 0; k < 16; ++k) {
+    for (int c = 0; c < 3; ++c) colours[k][c] = dacLevel(dac.entries[k][c]);
+    colours[k][3] = 255;
+  }
+  for (int y = box.y1; y <= box.y2; ++y)
+    for (int x = box.x1; x <= box.x2; ++x)
+      std::copy_n(colours[screen.pixels[y][x] & 15], 4, web.rgba[y][x]);
+  pagePut(&web.rgba[0][0][0], box.x1, box.y1, box.x2, box.y2);
+}

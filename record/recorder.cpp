@@ -1,0 +1,273 @@
+#include "record/recorder.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "cli/command_line.h"
+#include "platform/dac.h"
+#include "platform/fm_synth.h"
+#include "platform/machine.h"
+#include "platform/platform.h"
+#include "record/video_writer.h"
+
+namespace {
+
+constexpr int defaultFps = 60;
+constexpr int defaultGifFps = 20;
+constexpr int defaultScale = 2;
+
+struct Recording {
+  const char* program = "";
+  std::string path;
+  VideoWriter* writer = nullptr;
+  int scale = defaultScale;
+  int width = 0, height = 0;
+  int fps = 0;
+  long totalFrames = 0;
+  long frames = 0;           // frames written
+  int64_t totalSamples = 0;  // sound samples at the chip's rate that fit the video
+  int64_t samples = 0;
+  std::vector<uint8_t> rgb;  // the last frame
+  std::string error;         // the first failure; the writer is gone then
+  bool progress = false;
+  int shownPercent = -1;
+};
+
+Recording recording;
+
+void fail(const std::string& error) {
+  if (!recording.error.empty()) return;
+  recording.error = error;
+  videoDiscard(recording.writer);
+  recording.writer = nullptr;
+}
+
+// A card file fault ends the program: the partial video goes first.
+void onPlatformFail(const std::string&) {
+  videoDiscard(recording.writer);
+  recording.writer = nullptr;
+}
+
+void showProgress() {
+  if (!recording.progress) return;
+  const int percent = static_cast<int>(100 * recording.frames / recording.totalFrames);
+  if (percent == recording.shownPercent) return;
+  recording.shownPercent = percent;
+  char bar[41];
+  std::memset(bar, '-', 40);
+  std::memset(bar, '#', static_cast<size_t>(percent * 40 / 100));
+  bar[40] = '\0';
+  std::fprintf(stderr, "\r%s: recording %s [%s] %3d%%", recording.program, recording.path.c_str(),
+               bar, percent);
+  if (percent == 100) std::fputc('\n', stderr);
+  std::fflush(stderr);
+}
+
+void writeFrame() {
+  if (!recording.writer) return;
+  std::string error;
+  if (!videoFrame(*recording.writer, recording.rgb.data(), error)) return fail(error);
+  ++recording.frames;
+  showProgress();
+}
+
+// The display as shown through the DAC, each pixel a scale x scale block.
+void showDisplay(const DisplayView& display) {
+  uint8_t levels[16][3];
+  for (int k = 0; k < 16; ++k)
+    for (int c = 0; c < 3; ++c) levels[k][c] = dacLevel(display.dac->entries[k][c]);
+  const int n = recording.scale;
+  const size_t rowBytes = static_cast<size_t>(recording.width) * 3;
+  for (int y = 0; y < screenHeight; ++y) {
+    uint8_t* row = recording.rgb.data() + static_cast<size_t>(y) * n * rowBytes;
+    uint8_t* out = row;
+    for (int x = 0; x < screenWidth; ++x) {
+      const uint8_t* level = levels[display.screen->pixels[y][x] & 15];
+      for (int i = 0; i < n; ++i, out += 3) std::memcpy(out, level, 3);
+    }
+    for (int i = 1; i < n; ++i) std::memcpy(row + i * rowBytes, row, rowBytes);
+  }
+}
+
+void takeFrame(void*, double, const DisplayView& display) {
+  if (recording.frames >= recording.totalFrames || !recording.writer) return;
+  showDisplay(display);
+  writeFrame();
+}
+
+void takeSound(void*, const int16_t* samples, int count) {
+  const int64_t room = recording.totalSamples - recording.samples;
+  if (!recording.writer || room <= 0) return;
+  const int used = static_cast<int>(std::min<int64_t>(count, room));
+  recording.samples += used;
+  std::string error;
+  if (!videoSound(*recording.writer, samples, used, error)) fail(error);
+}
+
+// The colours of every frame, counted in how many frames each occurs: a
+// first run of the card for a GIF's shared palette.
+std::vector<std::pair<uint32_t, long>> colourCounts;
+
+void countColours(void*, double at, const DisplayView& display) {
+  if (at * recording.fps >= static_cast<double>(recording.totalFrames) - 0.5) return;
+  bool present[16] = {};
+  for (int y = 0; y < screenHeight; ++y)
+    for (int x = 0; x < screenWidth; ++x) present[display.screen->pixels[y][x] & 15] = true;
+  uint32_t seen[16];
+  int distinct = 0;
+  for (int k = 0; k < 16; ++k) {
+    if (!present[k]) continue;
+    const uint32_t colour = (uint32_t{dacLevel(display.dac->entries[k][0])} << 16) |
+                            (uint32_t{dacLevel(display.dac->entries[k][1])} << 8) |
+                            dacLevel(display.dac->entries[k][2]);
+    if (std::find(seen, seen + distinct, colour) != seen + distinct) continue;
+    seen[distinct++] = colour;
+    auto found = std::find_if(colourCounts.begin(), colourCounts.end(),
+                              [colour](const auto& entry) { return entry.first == colour; });
+    if (found == colourCounts.end())
+      colourCounts.emplace_back(colour, 1);
+    else
+      ++found->second;
+  }
+}
+
+}  // namespace
+
+std::string recordUsage(bool withSound) {
+  char text[1024];
+  std::snprintf(text, sizeof text,
+                "the card as a video (run on the simulated machine, faster than real time):\n"
+                "  --record FILE        write FILE.mp4 (H.264%s), FILE.webm (VP9%s) or\n"
+                "                       FILE.gif (silent)\n"
+                "  --seconds S          the video's length (default %g: the fade-in, three\n"
+                "                       greeting lines and the exit fade, whose key comes\n"
+                "                       %g s before the end unless --key-at says otherwise)\n"
+                "  --fps N              frames per second (default %d; %d for a GIF, whose rate\n"
+                "                       must divide 100)\n"
+                "  --scale N            each screen pixel as N x N video pixels (default %d)\n",
+                withSound ? "+AAC" : "", withSound ? "+Opus" : "", defaultRecordSeconds,
+                recordKeyBeforeEnd, defaultFps, defaultGifFps, defaultScale);
+  return text;
+}
+
+bool takeRecordOptions(int& argc, char** argv, RecordOptions& options, std::string& error) {
+  CommandLine line = commandLine(argc, argv);
+  int kept = 1;
+  while (nextArgument(line)) {
+    double seconds = 0;
+    long fps = 0;
+    bool taken = true;
+    if (line.arg == "--record") {
+      taken = takeText(line, options.path);
+    } else if (line.arg == "--seconds") {
+      taken = takeNumber(line, seconds) && seconds > 0 && seconds <= maxRecordSeconds;
+      if (!taken)
+        line.error = "--seconds needs a number above 0, at most " +
+                     std::to_string(static_cast<int>(maxRecordSeconds));
+      options.seconds = seconds;
+    } else if (line.arg == "--fps") {
+      taken = takeWhole(line, fps, 1, 240);
+      options.fps = static_cast<int>(fps);
+    } else {
+      argv[kept++] = line.argv[line.next - 1];
+    }
+    if (!taken) return error = line.error, false;
+  }
+  argc = kept;
+  argv[argc] = nullptr;
+  return true;
+}
+
+int recordCard(const char* program, const RecordOptions& options, PlatformOptions platform,
+               bool withSound, void (*run)()) {
+  platformCatchInterrupts();
+  recording = Recording{};
+  recording.program = program;
+  recording.path = options.path;
+  VideoFormat format = VideoFormat::mp4;
+  const bool known = videoFormatFor(options.path, format);
+  const int fps = options.fps                  ? options.fps
+                  : format == VideoFormat::gif ? defaultGifFps
+                                               : defaultFps;
+  recording.fps = fps;
+  recording.scale = platform.live.scale ? platform.live.scale : defaultScale;
+  recording.width = screenWidth * recording.scale;
+  recording.height = screenHeight * recording.scale;
+  recording.totalFrames = std::max(1L, std::lround(options.seconds * fps));
+  recording.totalSamples =
+      std::llround(static_cast<double>(recording.totalFrames) / fps * fmSampleRate);
+  recording.rgb.assign(static_cast<size_t>(recording.width) * recording.height * 3, 0);
+  recording.progress = isatty(STDERR_FILENO);
+
+  platform.simulated = true;
+  SimOptions& sim = platform.sim;
+  if (sim.keyTimes.empty())
+    sim.keyTimes.push_back(std::max(0.0, options.seconds - recordKeyBeforeEnd));
+  std::string error;
+  VideoSettings settings;
+  settings.width = recording.width;
+  settings.height = recording.height;
+  settings.fps = fps;
+  settings.sampleRate = withSound && known && format != VideoFormat::gif ? fmSampleRate : 0;
+  recording.writer = videoOpen(options.path, settings, error);
+  if (!recording.writer) {
+    std::fprintf(stderr, "%s: %s\n", program, error.c_str());
+    return 1;
+  }
+  setPlatformFailHandler(onPlatformFail);
+  // A GIF's shared palette: the colours of a first run, the most used first.
+  if (format == VideoFormat::gif) {
+    colourCounts.clear();
+    PlatformOptions counting = platform;
+    counting.sim.frames = FrameHook{0.0, 1.0 / fps, countColours, nullptr};
+    counting.sim.tracePath.clear();
+    counting.sim.screenshots.clear();
+    if (platformStart(program, counting, withSound, error)) run();
+    platformStop();
+    std::stable_sort(colourCounts.begin(), colourCounts.end(),
+                     [](const auto& a, const auto& b) { return a.second > b.second; });
+    std::vector<uint32_t> shared;
+    for (const auto& [colour, frames] : colourCounts) shared.push_back(colour);
+    videoShareColours(*recording.writer, shared);
+  }
+
+  sim.frames = FrameHook{0.0, 1.0 / fps, takeFrame, nullptr};
+  if (settings.sampleRate) sim.audioSink = AudioSink{takeSound, nullptr};
+  if (!platformStart(program, platform, withSound, error)) {
+    platformStop();
+    fail(error);
+  } else {
+    platformStartAudio();
+    run();
+    platformStop();
+  }
+  // An interrupt ends the card as a key does; the video is given up.
+  if (platformInterrupted()) {
+    videoDiscard(recording.writer);
+    if (recording.progress) std::fputc('\n', stderr);
+    return exitInterrupted;
+  }
+  // A card that ended early shows its last screen to the end.
+  if (recording.frames < recording.totalFrames)
+    showDisplay(DisplayView{&machine.screen, &machine.dac});
+  while (recording.writer && recording.frames < recording.totalFrames) writeFrame();
+  if (recording.writer) {
+    VideoWriter* writer = recording.writer;
+    recording.writer = nullptr;
+    if (!videoFinish(writer, error)) fail(error);
+  }
+  setPlatformFailHandler(nullptr);
+  if (!recording.error.empty()) {
+    if (recording.progress && recording.shownPercent >= 0 && recording.shownPercent < 100)
+      std::fputc('\n', stderr);
+    std::fprintf(stderr, "%s: %s\n", program, recording.error.c_str());
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,445 @@
+#include "record/video_writer.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/audio_fifo.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
+#include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
+}
+
+namespace {
+
+constexpr int soundRate = 48000;
+
+struct FormatChoice {
+  const char* extension;
+  VideoFormat format;
+  const char* container;
+  const char* videoCodec;
+  const char* audioCodec;  // null: silent
+};
+
+const FormatChoice choices[] = {
+    {".mp4", VideoFormat::mp4, "mp4", "libx264", "aac"},
+    {".webm", VideoFormat::webm, "webm", "libvpx-vp9", "libopus"},
+    {".gif", VideoFormat::gif, "gif", "gif", nullptr},
+};
+
+const FormatChoice& choiceOf(VideoFormat format) {
+  for (const FormatChoice& choice : choices)
+    if (choice.format == format) return choice;
+  return choices[0];
+}
+
+std::string avError(int code) {
+  char text[AV_ERROR_MAX_STRING_SIZE] = {};
+  av_strerror(code, text, sizeof text);
+  return text;
+}
+
+}  // namespace
+
+struct VideoWriter {
+  VideoFormat format = VideoFormat::mp4;
+  VideoSettings settings;
+  std::string path, temporary;
+  AVFormatContext* container = nullptr;
+  AVCodecContext* video = nullptr;
+  AVStream* videoStream = nullptr;
+  AVCodecContext* audio = nullptr;
+  AVStream* audioStream = nullptr;
+  SwsContext* scaler = nullptr;
+  SwrContext* resampler = nullptr;
+  AVAudioFifo* fifo = nullptr;
+  AVFrame* picture = nullptr;
+  AVFrame* sound = nullptr;
+  AVPacket* packet = nullptr;
+  int64_t frames = 0;     // frames given so far
+  int64_t soundSent = 0;  // 48 kHz samples handed to the audio encoder
+  // A GIF frame outside the shared palette was given: from then on every
+  // frame has its own palette. (The encoder stores only the changed part of
+  // a shared-palette frame, found by comparing palette indices with the
+  // frame before, which must then be in the same palette.)
+  bool ownPalettes = false;
+  std::vector<uint32_t> sharedColours;  // at most 255
+  bool headerWritten = false;
+};
+
+namespace {
+
+void release(VideoWriter* w) {
+  if (!w) return;
+  if (w->container && w->container->pb) avio_closep(&w->container->pb);
+  avformat_free_context(w->container);
+  avcodec_free_context(&w->video);
+  avcodec_free_context(&w->audio);
+  sws_freeContext(w->scaler);
+  swr_free(&w->resampler);
+  if (w->fifo) av_audio_fifo_free(w->fifo);
+  av_frame_free(&w->picture);
+  av_frame_free(&w->sound);
+  av_packet_free(&w->packet);
+  delete w;
+}
+
+// Every packet the encoder has ready goes to the file.
+bool drain(VideoWriter& w, AVCodecContext* codec, AVStream* stream, std::string& error) {
+  for (;;) {
+    const int got = avcodec_receive_packet(codec, w.packet);
+    if (got == AVERROR(EAGAIN) || got == AVERROR_EOF) return true;
+    if (got < 0) return error = "encoding failed: " + avError(got), false;
+    if (codec == w.video && w.packet->duration == 0) w.packet->duration = 1;  // one frame
+    av_packet_rescale_ts(w.packet, codec->time_base, stream->time_base);
+    w.packet->stream_index = stream->index;
+    const int written = av_interleaved_write_frame(w.container, w.packet);
+    if (written < 0) return error = "cannot write " + w.path + ": " + avError(written), false;
+  }
+}
+
+bool encode(VideoWriter& w, AVCodecContext* codec, AVStream* stream, const AVFrame* frame,
+            std::string& error) {
+  const int sent = avcodec_send_frame(codec, frame);
+  if (sent < 0) return error = "encoding failed: " + avError(sent), false;
+  return drain(w, codec, stream, error);
+}
+
+AVCodecContext* openVideoCodec(VideoWriter& w, const FormatChoice& choice, std::string& error) {
+  const AVCodec* codec = avcodec_find_encoder_by_name(choice.videoCodec);
+  if (!codec)
+    return error = std::string("FFmpeg has no ") + choice.videoCodec + " encoder", nullptr;
+  AVCodecContext* c = avcodec_alloc_context3(codec);
+  const VideoSettings& s = w.settings;
+  c->width = s.width;
+  c->height = s.height;
+  c->time_base = AVRational{1, s.fps};
+  c->framerate = AVRational{s.fps, 1};
+  if (w.format == VideoFormat::gif) {
+    c->pix_fmt = AV_PIX_FMT_PAL8;
+  } else {
+    c->pix_fmt = AV_PIX_FMT_YUV420P;
+    c->gop_size = 2 * s.fps;
+    c->color_range = AVCOL_RANGE_MPEG;
+    c->colorspace = AVCOL_SPC_BT709;
+    c->color_primaries = AVCOL_PRI_BT709;
+    c->color_trc = AVCOL_TRC_BT709;
+  }
+  // More threads than this add memory and waiting, not speed.
+  const int threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 6u));
+  if (w.format == VideoFormat::mp4) {
+    c->thread_count = threads;
+    av_opt_set(c->priv_data, "preset", "veryfast", 0);
+    av_opt_set(c->priv_data, "crf", "10", 0);
+  } else if (w.format == VideoFormat::webm) {
+    c->bit_rate = 0;
+    c->thread_count = threads;
+    av_opt_set(c->priv_data, "crf", "14", 0);
+    av_opt_set(c->priv_data, "deadline", "realtime", 0);
+    av_opt_set(c->priv_data, "cpu-used", "6", 0);
+    av_opt_set(c->priv_data, "row-mt", "1", 0);
+  }
+  if (w.container->oformat->flags & AVFMT_GLOBALHEADER) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  const int opened = avcodec_open2(c, codec, nullptr);
+  if (opened < 0) {
+    avcodec_free_context(&c);
+    return error = std::string(choice.videoCodec) + ": " + avError(opened), nullptr;
+  }
+  return c;
+}
+
+AVCodecContext* openAudioCodec(VideoWriter& w, const FormatChoice& choice, std::string& error) {
+  const AVCodec* codec = avcodec_find_encoder_by_name(choice.audioCodec);
+  if (!codec)
+    return error = std::string("FFmpeg has no ") + choice.audioCodec + " encoder", nullptr;
+  AVCodecContext* c = avcodec_alloc_context3(codec);
+  c->sample_rate = soundRate;
+  c->time_base = AVRational{1, soundRate};
+  av_channel_layout_default(&c->ch_layout, 1);
+  c->sample_fmt = w.format == VideoFormat::mp4 ? AV_SAMPLE_FMT_FLTP : AV_SAMPLE_FMT_S16;
+  c->bit_rate = w.format == VideoFormat::mp4 ? 128000 : 96000;
+  if (w.container->oformat->flags & AVFMT_GLOBALHEADER) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  const int opened = avcodec_open2(c, codec, nullptr);
+  if (opened < 0) {
+    avcodec_free_context(&c);
+    return error = std::string(choice.audioCodec) + ": " + avError(opened), nullptr;
+  }
+  return c;
+}
+
+AVStream* addStream(VideoWriter& w, AVCodecContext* codec) {
+  AVStream* stream = avformat_new_stream(w.container, nullptr);
+  avcodec_parameters_from_context(stream->codecpar, codec);
+  stream->time_base = codec->time_base;
+  return stream;
+}
+
+bool settingsFit(VideoFormat format, const VideoSettings& s, std::string& error) {
+  if (s.width < 2 || s.height < 2 || s.width > 8192 || s.height > 8192)
+    return error = "a frame of " + std::to_string(s.width) + "x" + std::to_string(s.height) +
+                   " is not possible",
+           false;
+  if (format != VideoFormat::gif && (s.width % 2 || s.height % 2))
+    return error = "the frame's width and height must be even", false;
+  if (s.fps < 1 || s.fps > 240) return error = "the frame rate must be 1 to 240", false;
+  // A GIF counts delays in hundredths of a second.
+  if (format == VideoFormat::gif && (100 % s.fps || s.fps > 50))
+    return error = "a GIF's frame rate must divide 100 and be at most 50 (50, 25, 20, 10, ...)",
+           false;
+  return true;
+}
+
+bool openStreams(VideoWriter& w, std::string& error) {
+  const FormatChoice& choice = choiceOf(w.format);
+  const int made =
+      avformat_alloc_output_context2(&w.container, nullptr, choice.container, w.temporary.c_str());
+  if (made < 0 || !w.container)
+    return error = "cannot make a " + std::string(choice.container) + " file", false;
+  if (!(w.video = openVideoCodec(w, choice, error))) return false;
+  w.videoStream = addStream(w, w.video);
+  if (choice.audioCodec && w.settings.sampleRate > 0) {
+    if (!(w.audio = openAudioCodec(w, choice, error))) return false;
+    w.audioStream = addStream(w, w.audio);
+    AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
+    if (swr_alloc_set_opts2(&w.resampler, &w.audio->ch_layout, w.audio->sample_fmt, soundRate,
+                            &mono, AV_SAMPLE_FMT_S16, w.settings.sampleRate, 0, nullptr) < 0 ||
+        swr_init(w.resampler) < 0)
+      return error = "cannot resample the sound", false;
+    w.fifo = av_audio_fifo_alloc(w.audio->sample_fmt, 1, soundRate);
+    w.sound = av_frame_alloc();
+  }
+  w.picture = av_frame_alloc();
+  w.picture->format = w.video->pix_fmt;
+  w.picture->width = w.settings.width;
+  w.picture->height = w.settings.height;
+  if (av_frame_get_buffer(w.picture, 0) < 0) return error = "out of memory", false;
+  if (w.format != VideoFormat::gif) {
+    w.scaler =
+        sws_getContext(w.settings.width, w.settings.height, AV_PIX_FMT_RGB24, w.settings.width,
+                       w.settings.height, AV_PIX_FMT_YUV420P, SWS_POINT, nullptr, nullptr, nullptr);
+    if (!w.scaler) return error = "cannot convert the frames to yuv420p", false;
+    // BT.709 in the limited range, as the stream says.
+    const int* coefficients = sws_getCoefficients(SWS_CS_ITU709);
+    sws_setColorspaceDetails(w.scaler, coefficients, 1, coefficients, 0, 0, 1 << 16, 1 << 16);
+  }
+  w.packet = av_packet_alloc();
+  const int opened = avio_open(&w.container->pb, w.temporary.c_str(), AVIO_FLAG_WRITE);
+  if (opened < 0) return error = "cannot write " + w.path + ": " + avError(opened), false;
+  AVDictionary* options = nullptr;
+  if (w.format == VideoFormat::mp4) av_dict_set(&options, "movflags", "+faststart", 0);
+  const int header = avformat_write_header(w.container, &options);
+  av_dict_free(&options);
+  if (header < 0) return error = "cannot write " + w.path + ": " + avError(header), false;
+  w.headerWritten = true;
+  return true;
+}
+
+constexpr uint32_t opaque = 0xFF000000u;
+
+uint32_t colourAt(const uint8_t* rgb) {
+  return (uint32_t{rgb[0]} << 16) | (uint32_t{rgb[1]} << 8) | rgb[2];
+}
+
+// The frame in the shared palette (its last entry left transparent, for the
+// pixels that did not change); false when a colour is not in it.
+bool toSharedPalette(VideoWriter& w, const uint8_t* rgb) {
+  const std::vector<uint32_t>& colours = w.sharedColours;
+  AVFrame* f = w.picture;
+  auto* palette = reinterpret_cast<uint32_t*>(f->data[1]);
+  std::fill(palette, palette + 256, 0u);
+  for (size_t i = 0; i < colours.size(); ++i) palette[i] = opaque | colours[i];
+  uint32_t last = 0;
+  int lastIndex = -1;
+  for (int y = 0; y < w.settings.height; ++y) {
+    uint8_t* row = f->data[0] + static_cast<ptrdiff_t>(y) * f->linesize[0];
+    for (int x = 0; x < w.settings.width; ++x, rgb += 3) {
+      const uint32_t colour = colourAt(rgb);
+      if (colour != last || lastIndex < 0) {
+        const auto found = std::find(colours.begin(), colours.end(), colour);
+        if (found == colours.end()) return false;
+        lastIndex = static_cast<int>(found - colours.begin());
+        last = colour;
+      }
+      row[x] = static_cast<uint8_t>(lastIndex);
+    }
+  }
+  return true;
+}
+
+// The frame's colours as a palette of its own (at most 256 entries), in the
+// order they first occur.
+bool toOwnPalette(VideoWriter& w, const uint8_t* rgb, std::string& error) {
+  AVFrame* f = w.picture;
+  auto* palette = reinterpret_cast<uint32_t*>(f->data[1]);
+  std::fill(palette, palette + 256, opaque);
+  int colours = 0;
+  uint32_t last = 0;
+  int lastIndex = -1;
+  for (int y = 0; y < w.settings.height; ++y) {
+    uint8_t* row = f->data[0] + static_cast<ptrdiff_t>(y) * f->linesize[0];
+    for (int x = 0; x < w.settings.width; ++x, rgb += 3) {
+      const uint32_t colour = opaque | colourAt(rgb);
+      if (colour != last || lastIndex < 0) {
+        lastIndex = static_cast<int>(std::find(palette, palette + colours, colour) - palette);
+        if (lastIndex == colours) {
+          if (colours == 256) return error = "a GIF frame can hold at most 256 colours", false;
+          palette[colours++] = colour;
+        }
+        last = colour;
+      }
+      row[x] = static_cast<uint8_t>(lastIndex);
+    }
+  }
+  return true;
+}
+
+int64_t framesEndSample(const VideoWriter& w) {
+  return w.frames * soundRate / w.settings.fps;
+}
+
+// Encodes whole sound frames that end by end (48 kHz samples); the last one
+// may be short.
+bool sendSound(VideoWriter& w, int64_t end, bool last, std::string& error) {
+  const int frameSize = w.audio->frame_size > 0 ? w.audio->frame_size : 1024;
+  for (;;) {
+    const int64_t left = end - w.soundSent;
+    const int available = av_audio_fifo_size(w.fifo);
+    int count = static_cast<int>(std::min<int64_t>(frameSize, left));
+    if (count <= 0 || available < count || (count < frameSize && !last)) return true;
+    av_frame_unref(w.sound);
+    w.sound->nb_samples = count;
+    w.sound->format = w.audio->sample_fmt;
+    w.sound->sample_rate = soundRate;
+    av_channel_layout_copy(&w.sound->ch_layout, &w.audio->ch_layout);
+    if (av_frame_get_buffer(w.sound, 0) < 0) return error = "out of memory", false;
+    av_audio_fifo_read(w.fifo, reinterpret_cast<void**>(w.sound->data), count);
+    w.sound->pts = w.soundSent;
+    w.soundSent += count;
+    if (!encode(w, w.audio, w.audioStream, w.sound, error)) return false;
+  }
+}
+
+}  // namespace
+
+bool videoFormatFor(const std::string& path, VideoFormat& format) {
+  const size_t dot = path.rfind('.');
+  if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return false;
+  std::string extension = path.substr(dot);
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const FormatChoice& choice : choices)
+    if (extension == choice.extension) return format = choice.format, true;
+  return false;
+}
+
+VideoWriter* videoOpen(const std::string& path, const VideoSettings& settings, std::string& error) {
+  VideoFormat format;
+  if (!videoFormatFor(path, format))
+    return error = path + ": unknown kind of video (the name must end in .mp4, .webm or .gif)",
+           nullptr;
+  if (!settingsFit(format, settings, error)) return nullptr;
+  struct stat info {};
+  if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+    return error = "cannot write " + path + ": it is a folder", nullptr;
+  av_log_set_level(AV_LOG_ERROR);
+  auto* w = new VideoWriter;
+  w->format = format;
+  w->settings = settings;
+  if (format == VideoFormat::gif) w->settings.sampleRate = 0;
+  w->path = path;
+  w->temporary = path + ".part";
+  if (!openStreams(*w, error)) {
+    videoDiscard(w);
+    return nullptr;
+  }
+  return w;
+}
+
+void videoShareColours(VideoWriter& w, const std::vector<uint32_t>& colours) {
+  w.sharedColours.assign(colours.begin(), colours.begin() + std::min<size_t>(colours.size(), 255));
+}
+
+bool videoFrame(VideoWriter& w, const uint8_t* rgb, std::string& error) {
+  if (av_frame_make_writable(w.picture) < 0) return error = "out of memory", false;
+  if (w.format == VideoFormat::gif) {
+    w.ownPalettes = w.ownPalettes || !toSharedPalette(w, rgb);
+    if (w.ownPalettes && !toOwnPalette(w, rgb, error)) return false;
+  } else {
+    const uint8_t* source[1] = {rgb};
+    const int stride[1] = {3 * w.settings.width};
+    sws_scale(w.scaler, source, stride, 0, w.settings.height, w.picture->data, w.picture->linesize);
+  }
+  w.picture->pts = w.frames++;
+  if (!encode(w, w.video, w.videoStream, w.picture, error)) return false;
+  return !w.audio || sendSound(w, framesEndSample(w), false, error);
+}
+
+bool videoSound(VideoWriter& w, const int16_t* samples, int count, std::string& error) {
+  if (!w.audio || count <= 0) return true;
+  const int room = swr_get_out_samples(w.resampler, count);
+  std::vector<uint8_t> converted(static_cast<size_t>(room) *
+                                 static_cast<size_t>(av_get_bytes_per_sample(w.audio->sample_fmt)));
+  uint8_t* out[1] = {converted.data()};
+  const auto* in = reinterpret_cast<const uint8_t*>(samples);
+  const int made = swr_convert(w.resampler, out, room, &in, count);
+  if (made < 0) return error = "cannot resample the sound", false;
+  av_audio_fifo_write(w.fifo, reinterpret_cast<void**>(out), made);
+  return sendSound(w, framesEndSample(w), false, error);
+}
+
+bool videoFinish(VideoWriter* w, std::string& error) {
+  bool ok = true;
+  if (w->audio) {
+    // What the resampler still holds, then silence up to the last frame's end.
+    const int room = swr_get_out_samples(w->resampler, 0) + 1;
+    std::vector<uint8_t> rest(static_cast<size_t>(room) * 4);
+    uint8_t* out[1] = {rest.data()};
+    const int made = swr_convert(w->resampler, out, room, nullptr, 0);
+    if (made > 0) av_audio_fifo_write(w->fifo, reinterpret_cast<void**>(out), made);
+    const int64_t end = framesEndSample(*w);
+    const int64_t missing = end - w->soundSent - av_audio_fifo_size(w->fifo);
+    if (missing > 0) {
+      std::vector<uint8_t> silence(static_cast<size_t>(missing) * 4, 0);
+      uint8_t* zero[1] = {silence.data()};
+      av_audio_fifo_write(w->fifo, reinterpret_cast<void**>(zero), static_cast<int>(missing));
+    }
+    ok = sendSound(*w, end, true, error) && encode(*w, w->audio, w->audioStream, nullptr, error);
+  }
+  ok = ok && encode(*w, w->video, w->videoStream, nullptr, error);
+  if (ok) {
+    const int written = av_write_trailer(w->container);
+    if (written < 0) ok = (error = "cannot write " + w->path + ": " + avError(written), false);
+  }
+  if (ok && avio_closep(&w->container->pb) < 0) ok = (error = "cannot write " + w->path, false);
+  if (ok && std::rename(w->temporary.c_str(), w->path.c_str()) != 0)
+    ok = (error = "cannot write " + w->path + ": " + std::strerror(errno), false);
+  if (!ok) {
+    videoDiscard(w);
+    return false;
+  }
+  release(w);
+  return true;
+}
+
+void videoDiscard(VideoWriter* w) {
+  if (!w) return;
+  const std::string temporary = w->temporary;
+  release(w);
+  std::remove(temporary.c_str());
+}
+
+std::string videoTemporaryPath(const VideoWriter& writer) {
+  return writer.temporary;
+}

@@ -1,0 +1,114 @@
+// The machine and its backend: what a backend is told through its table
+// (the display after each change, the music queue's pauses), and the start-up
+// order that lets a backend's first error line name the right program.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/machine.h"
+#include "platform/platform.h"
+#include "platform/startup.h"
+
+namespace {
+
+// What a recording backend saw, on top of the simulated machine.
+struct Seen {
+  std::vector<bool> changes;                    // displayChanged's pixels flag, in order
+  std::vector<int> pixelSeen;                   // the view's pixel (10, 20) at each change
+  std::vector<int> redSeen;                     // the view's DAC entry 5 red at each change
+  std::vector<std::pair<bool, double>> queued;  // musicQueued: pending, end
+};
+
+Seen seen;
+Backend recording;
+
+void recordDisplay(const DisplayView& display, bool pixels) {
+  seen.changes.push_back(pixels);
+  seen.pixelSeen.push_back(display.screen->pixels[20][10]);
+  seen.redSeen.push_back(display.dac->entries[5][0]);
+}
+
+void recordQueue(const MusicQueue& queue) {
+  seen.queued.emplace_back(queue.pending, queue.end);
+}
+
+void startRecording() {
+  SimOptions options;
+  options.defaultKey = false;
+  platformStartSim(options, false);
+  recording = *machine.backend;
+  recording.displayChanged = recordDisplay;
+  recording.musicQueued = recordQueue;
+  machine.backend = &recording;
+  seen = Seen{};
+}
+
+void writeEntry5(int red, int green, int blue) {
+  portOut(dacWriteIndexPort, 5);
+  portOut(dacDataPort, red);
+  portOut(dacDataPort, green);
+  portOut(dacDataPort, blue);
+}
+
+// Each display operation tells the backend once, after the change, with a
+// view that already shows it; each DAC data write that changes a component
+// tells it too, and one that changes nothing tells nothing.
+TEST(BackendTable, DisplayChangesArriveWithTheChangedView) {
+  startRecording();
+  setGraphicsMode();
+  fillRect(0, 0, 30, 30, 7);
+  writeEntry5(0x11, 0x22, 0x33);
+  writeEntry5(0x11, 0x22, 0x33);
+  clearScreen();
+  platformStop();
+  const std::vector<bool> changes = {true, true, false, false, false, true};
+  EXPECT_EQ(seen.changes, changes);
+  const std::vector<int> pixels = {0, 7, 7, 7, 7, 0};
+  EXPECT_EQ(seen.pixelSeen, pixels);
+  ASSERT_EQ(seen.redSeen.size(), 6u);
+  EXPECT_EQ(seen.redSeen[2], 0x11);
+}
+
+void noHandler() {}
+
+// The backend learns of every queued pause and of the queue running out,
+// with the end on the music timeline.
+TEST(BackendTable, QueuedPausesAndTheirEndArriveThroughTheTable) {
+  startRecording();
+  setMusicHandler(noHandler);
+  enableMusicEvent();
+  const double start = machine.backend->musicNow();
+  playMusic("mbt255p=", 64);
+  playMusic("mbt255p=", 32);
+  const double end = start + musicPauseSeconds(255, 64) + musicPauseSeconds(255, 32);
+  while (machine.backend->musicNow() < end + 0.01) readClock();
+  platformStop();
+  ASSERT_EQ(seen.queued.size(), 3u);
+  EXPECT_TRUE(seen.queued[0].first);
+  EXPECT_NEAR(seen.queued[0].second, start + musicPauseSeconds(255, 64), 1e-9);
+  EXPECT_TRUE(seen.queued[1].first);
+  EXPECT_NEAR(seen.queued[1].second, end, 1e-9);
+  EXPECT_FALSE(seen.queued[2].first);
+}
+
+// The backend is built after the machine knows its program: a line the
+// backend prints while it starts names this run, not the one before it.
+TEST(StartUp, BackendErrorLinesNameTheProgramBeingStarted) {
+  PlatformOptions options;
+  options.simulated = true;
+  options.bundledFiles = false;
+  options.sim.defaultKey = false;
+  std::string error;
+  ASSERT_TRUE(platformStartWith(nullptr, "firstrun", options, true, error)) << error;
+  platformStop();
+  options.sim.screenshots = {{0.0, "/nonexistent/folder/shot.png"}};
+  testing::internal::CaptureStderr();
+  const bool started = platformStartWith(nullptr, "secondrun", options, true, error);
+  platformStop();
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(started);
+  EXPECT_EQ(err, "secondrun: cannot write screenshot /nonexistent/folder/shot.png\n");
+}
+
+}  // namespace

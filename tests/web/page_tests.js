@@ -1,0 +1,318 @@
+// page_tests.js - the card's web page in headless Chromium, checked against
+// the desktop programs: the simulated machine's screen, larkplay's sound,
+// and larkpack's page of another card.
+//
+//   LARK_PAGE   the built larkcard.html
+//   LARK_DEV    the dev build (larkmute, larkplay, larkconvert, larkpack)
+//   LARK_ASSETS the card's own files
+'use strict';
+const assert = require('assert');
+const {execFileSync, spawnSync} = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const {test, before, after} = require('node:test');
+const {launch, openCard, sleep, canvasPixels, pngPixels, waitInPage} = require('./browser');
+
+const pageFile = path.resolve(process.env.LARK_PAGE);
+const dev = path.resolve(process.env.LARK_DEV);
+const assets = path.resolve(process.env.LARK_ASSETS);
+const tool = (name) => {
+  const where = {larkmute: 'apps', larkplay: 'apps', larkconvert: 'tools/convert',
+    larkpack: 'tools/pack'}[name];
+  return path.join(dev, where, name);
+};
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'lark-web-tests-'));
+let browser;
+
+before(async () => {
+  for (const name of ['larkmute', 'larkplay', 'larkconvert', 'larkpack'])
+    assert.ok(fs.existsSync(tool(name)), `${tool(name)} is missing: build the dev preset first`);
+  browser = await launch();
+});
+after(async () => {
+  await browser.close();
+  fs.rmSync(work, {recursive: true, force: true});
+});
+
+// The greeting's text row (row 3 of 8 x 16 cells) changes colour with time.
+const greetingRows = [32, 47];
+const inGreetingRow = (y) => y >= greetingRows[0] && y <= greetingRows[1];
+
+function pixelAt(rgba, x, y) {
+  const i = (y * 640 + x) * 4;
+  return rgba.readUInt32BE(i);
+}
+
+// The simulated machine's screen of the card in folder at the given moments
+// (seconds after the start), as RGBA.
+async function simulatedScreens(folder, page, moments) {
+  const args = ['--sim'];
+  const files = moments.map((t, i) => path.join(work, `sim-${path.basename(folder)}-${i}.png`));
+  moments.forEach((t, i) => args.push('--screenshot-at', String(t), files[i]));
+  execFileSync(tool('larkmute'), args, {cwd: folder});
+  const screens = [];
+  for (const file of files) screens.push(await pngPixels(page, file));
+  return screens;
+}
+
+// The water: pixels whose colour moves between screens a rotation step
+// apart (the greeting row left out).
+function waterMask(screens) {
+  const mask = new Uint8Array(640 * 480);
+  for (let y = 0; y < 480; ++y)
+    for (let x = 0; x < 640; ++x)
+      if (!inGreetingRow(y) && screens.some((s) => pixelAt(s, x, y) !== pixelAt(screens[0], x, y)))
+        mask[y * 640 + x] = 1;
+  return mask;
+}
+
+// Where the page's canvas differs from the simulated screen outside the
+// greeting row and the water.
+function differences(canvas, screen, water) {
+  const found = [];
+  for (let y = 0; y < 480; ++y)
+    for (let x = 0; x < 640; ++x)
+      if (!inGreetingRow(y) && !water[y * 640 + x] && pixelAt(canvas, x, y) !== pixelAt(screen, x, y))
+        found.push([x, y, pixelAt(canvas, x, y).toString(16), pixelAt(screen, x, y).toString(16)]);
+  return found;
+}
+
+// The card shown in a page equals the simulated card once the fade-in is
+// done, and its water shows only the water's colours.
+async function checkPicture(file, folder) {
+  const page = await openCard(browser, file);
+  await waitInPage(page, () => larkPage.firstFrameMs >= 0, 5000);
+  await sleep(1500);
+  const canvas = await canvasPixels(page);
+  const sim = await simulatedScreens(folder, page, [3.0, 3.2, 3.4]);
+  const water = waterMask(sim);
+  const waterPixels = water.reduce((n, w) => n + w, 0);
+  assert.ok(waterPixels > 1000, `the water covers ${waterPixels} pixels`);
+  assert.deepStrictEqual(differences(canvas, sim[0], water).slice(0, 10), []);
+  const waterColours = new Set();
+  sim.forEach((s) => water.forEach((w, i) => w && waterColours.add(s.readUInt32BE(i * 4))));
+  water.forEach((w, i) => {
+    if (w) assert.ok(waterColours.has(canvas.readUInt32BE(i * 4)), `water pixel ${i} off colour`);
+  });
+  assert.deepStrictEqual(page.errors, []);
+  return {page, water};
+}
+
+// The pixels of the greeting row unlike its first (the background), as a
+// string of 0 and 1: the shape of the text shown.
+async function greetingShape(page) {
+  const canvas = await canvasPixels(page);
+  const background = pixelAt(canvas, 0, greetingRows[0]);
+  let shape = '';
+  for (let y = greetingRows[0]; y <= greetingRows[1]; ++y)
+    for (let x = 0; x < 640; ++x) shape += pixelAt(canvas, x, y) === background ? '0' : '1';
+  return shape;
+}
+
+test('the card page shows the simulated card; its greeting changes and its water moves',
+    async () => {
+      const {page, water} = await checkPicture(pageFile, assets);
+      const shapes = new Set();
+      let waterMoved = false;
+      let before = await canvasPixels(page);
+      for (let i = 0; i < 16; ++i) {
+        await sleep(500);
+        const now = await canvasPixels(page);
+        if (water.some((w, k) => w && now.readUInt32BE(k * 4) !== before.readUInt32BE(k * 4)))
+          waterMoved = true;
+        before = now;
+        const shape = await greetingShape(page);
+        if (shape.includes('1')) shapes.add(shape);
+      }
+      assert.ok(waterMoved, 'the water colours never moved');
+      assert.ok(shapes.size >= 2, `${shapes.size} greeting lines shown in 8 s`);
+      await page.close();
+    });
+
+// After a key or a click the card fades out and leaves the text screen:
+// every pixel black, and the page offers to play again.
+for (const [what, end] of [
+  ['a key', (page) => page.keyboard.press('KeyQ')],
+  ['a click', (page) => page.mouse.click(400, 300)],
+  ['the space bar', (page) => page.keyboard.press('Space')],
+]) {
+  test(`${what} ends the card with the text screen`, async () => {
+    const page = await openCard(browser, pageFile);
+    await waitInPage(page, () => larkPage.firstFrameMs >= 0, 5000);
+    await sleep(500);
+    assert.strictEqual(await page.evaluate(() => larkPage.ended), false);
+    await page.keyboard.press('Shift');
+    await sleep(400);
+    assert.strictEqual(await page.evaluate(() => larkPage.ended), false, 'Shift alone ended it');
+    await end(page);
+    await waitInPage(page, () => larkPage.ended, 5000);
+    await sleep(100);
+    const canvas = await canvasPixels(page);
+    for (let i = 0; i < canvas.length; i += 4)
+      assert.strictEqual(canvas.readUInt32BE(i), 0x000000ff, `pixel ${i / 4} is not black`);
+    assert.strictEqual(await page.evaluate(() => document.getElementById('again').hidden), false);
+    assert.deepStrictEqual(page.errors, []);
+    await page.close();
+  });
+}
+
+test('a double click does not end the card', async () => {
+  const page = await openCard(browser, pageFile);
+  await waitInPage(page, () => larkPage.firstFrameMs >= 0, 5000);
+  await page.mouse.click(400, 300, {clickCount: 1});
+  await page.mouse.click(400, 300, {clickCount: 2});
+  await sleep(800);
+  assert.strictEqual(await page.evaluate(() => larkPage.ended), false);
+  await page.close();
+});
+
+// The samples of a 16-bit mono WAV file.
+function wavSamples(file) {
+  const bytes = fs.readFileSync(file);
+  const data = bytes.indexOf('data', 12);
+  const length = bytes.readUInt32LE(data + 4);
+  return new Int16Array(bytes.buffer.slice(bytes.byteOffset + data + 8,
+      bytes.byteOffset + data + 8 + length));
+}
+
+test('the page plays the song as larkplay renders it, sample for sample', async () => {
+  const seconds = 10;
+  const count = 49716 * seconds;
+  const wav = path.join(work, 'song.wav');
+  execFileSync(tool('larkplay'), ['adlib.s3m', '--wav', wav, '--seconds', String(seconds)],
+      {cwd: assets});
+  const expected = wavSamples(wav);
+  assert.strictEqual(expected.length, count);
+  const page = await openCard(browser, pageFile, () => {
+    window.larkCapturedAudio = [];
+  });
+  await waitInPage(page, (n) => larkCapturedAudio.reduce((sum, b) => sum + b.length, 0) >= n,
+      (seconds + 20) * 1000, count);
+  const text = await page.evaluate((n) => {
+    const all = new Int16Array(n);
+    let at = 0;
+    for (const block of larkCapturedAudio) {
+      all.set(block.subarray(0, Math.min(block.length, n - at)), at);
+      at += block.length;
+      if (at >= n) break;
+    }
+    const bytes = new Uint8Array(all.buffer);
+    let s = '';
+    for (let i = 0; i < bytes.length; i += 0x8000)
+      s += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    return btoa(s);
+  }, count);
+  const raw = Buffer.from(text, 'base64');
+  const heard = new Int16Array(raw.buffer, raw.byteOffset, count);
+  assert.ok(expected.some((s) => s !== 0), 'larkplay rendered silence');
+  let first = -1;
+  for (let i = 0; i < count && first < 0; ++i) if (heard[i] !== expected[i]) first = i;
+  assert.strictEqual(first, -1, `the page's sound differs from sample ${first}`);
+  await page.close();
+});
+
+// A picture drawn in the browser: bands of colour over a gradient, with
+// water in the lower third.
+async function drawPicture(page, file) {
+  const png = await page.evaluate(() => {
+    const canvas = document.createElement('canvas');
+    canvas.width = 320;
+    canvas.height = 200;
+    const c = canvas.getContext('2d');
+    const sky = c.createLinearGradient(0, 0, 0, 130);
+    sky.addColorStop(0, '#203060');
+    sky.addColorStop(1, '#e0a040');
+    c.fillStyle = sky;
+    c.fillRect(0, 0, 320, 130);
+    c.fillStyle = '#1060a0';
+    c.fillRect(0, 130, 320, 70);
+    c.fillStyle = '#20a020';
+    c.fillRect(40, 60, 60, 70);
+    c.fillStyle = '#c02020';
+    c.beginPath();
+    c.arc(230, 70, 35, 0, 2 * Math.PI);
+    c.fill();
+    return canvas.toDataURL('image/png').split(',')[1];
+  });
+  fs.writeFileSync(file, Buffer.from(png, 'base64'));
+}
+
+async function drawWaterMask(page, file) {
+  const png = await page.evaluate(() => {
+    const canvas = document.createElement('canvas');
+    canvas.width = 320;
+    canvas.height = 200;
+    const c = canvas.getContext('2d');
+    c.fillStyle = '#000';
+    c.fillRect(0, 0, 320, 200);
+    c.fillStyle = '#fff';
+    c.fillRect(0, 130, 320, 70);
+    return canvas.toDataURL('image/png').split(',')[1];
+  });
+  fs.writeFileSync(file, Buffer.from(png, 'base64'));
+}
+
+test('larkpack makes a page that plays another card, with its greeting', async () => {
+  const folder = path.join(work, 'second');
+  fs.mkdirSync(folder);
+  const scratch = await browser.newPage();
+  await drawPicture(scratch, path.join(work, 'second.png'));
+  await drawWaterMask(scratch, path.join(work, 'second-water.png'));
+  await scratch.close();
+  execFileSync(tool('larkconvert'), ['--mask', path.join(work, 'second-water.png'),
+    path.join(work, 'second.png'), folder]);
+  fs.writeFileSync(path.join(folder, 'greeting.txt'), 'Greetings from the second card\n');
+  const packed = path.join(work, 'second.html');
+  execFileSync(tool('larkpack'), [folder, '-o', packed, '--template', pageFile]);
+  const {page} = await checkPicture(packed, folder);
+  // The page's greeting is the folder's: in its hold, the row equals the
+  // simulated card's.
+  const elapsed = await page.evaluate(() => performance.now() - larkPage.firstFrameMs);
+  const [held] = await simulatedScreens(folder, page, [elapsed / 1000]);
+  const canvas = await canvasPixels(page);
+  if (elapsed < 3000) {
+    for (let y = greetingRows[0]; y <= greetingRows[1]; ++y)
+      for (let x = 0; x < 640; ++x)
+        assert.strictEqual(pixelAt(canvas, x, y), pixelAt(held, x, y), `greeting pixel ${x},${y}`);
+  }
+  assert.notStrictEqual(fs.statSync(packed).size, fs.statSync(pageFile).size);
+  await page.close();
+});
+
+// Folders the card refuses: larkpack gives the line the desktop card gives
+// in that folder, and writes no page.
+test('larkpack refuses the folders the card refuses, with the card\'s message', () => {
+  const cases = [
+    ['no palette', {}, []],
+    ['a short palette', {'image.pal': 40}, []],
+    ['no lower band', {'image.pal': null, 'screenh.dat': null}, []],
+    ['a truncated upper band', {'image.pal': null, 'screenh.dat': 3000, 'screenl.dat': null}, []],
+    ['a band that is a folder', {'image.pal': null, 'screenl.dat': null}, ['screenh.dat']],
+  ];
+  for (const [name, files, folders] of cases) {
+    const folder = path.join(work, 'bad-' + name.replace(/ /g, '-'));
+    fs.mkdirSync(folder);
+    for (const [file, keep] of Object.entries(files)) {
+      const bytes = fs.readFileSync(path.join(assets, file));
+      fs.writeFileSync(path.join(folder, file), keep === null ? bytes : bytes.subarray(0, keep));
+    }
+    for (const sub of folders) fs.mkdirSync(path.join(folder, sub));
+    const out = path.join(folder, 'card.html');
+    const pack = spawnSync(tool('larkpack'), [folder, '-o', out, '--template', pageFile]);
+    assert.strictEqual(pack.status, 1, name);
+    assert.ok(!fs.existsSync(out), `${name}: a page was written`);
+    const message = pack.stderr.toString();
+    assert.match(message, /^larkpack: [^\n]+\n$/, name);
+    // Without a palette the desktop card falls back to its bundled files, so
+    // only the folders with one can be compared.
+    if (!files['image.pal'] && files['image.pal'] !== null) {
+      assert.strictEqual(message, 'larkpack: image.pal: cannot open the palette file\n');
+      continue;
+    }
+    const card = spawnSync(tool('larkmute'), ['--sim'], {cwd: folder});
+    assert.strictEqual(card.status, 1, name);
+    assert.strictEqual(message.replace('larkpack: ', ''),
+        card.stderr.toString().replace('larkmute: ', ''), name);
+  }
+});

@@ -1,0 +1,261 @@
+#include "tools/convert/convert.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "tools/convert/picture_reader.h"
+#include "tools/convert/quantise.h"
+
+namespace {
+
+// Colour numbers the picture is drawn in outside the water: all but the
+// water colours and the greeting's colour 15. 0 and 13 first (fixed roles).
+constexpr uint8_t stillNumbers[12] = {0, 13, 1, 2, 3, 4, 5, 6, 8, 9, 10, 14};
+constexpr uint8_t waterNumbers[3] = {12, 11, 7};  // dark, middle, light
+
+Colour3 pixelColour(const FloatImage& picture, size_t i) {
+  return {picture.values[3 * i], picture.values[3 * i + 1], picture.values[3 * i + 2]};
+}
+
+// The mean colour of rows [first, last) outside the water (all of them when
+// they are all water).
+Colour3 rowsMean(const FloatImage& picture, const std::vector<uint8_t>& water, int first,
+                 int last) {
+  std::vector<Colour3> dry, all;
+  for (int y = first; y < last; ++y)
+    for (int x = 0; x < picture.width; ++x) {
+      const size_t i = static_cast<size_t>(y) * picture.width + x;
+      all.push_back(pixelColour(picture, i));
+      if (water.empty() || !water[i]) dry.push_back(all.back());
+    }
+  return meanColour(dry.empty() ? all : dry);
+}
+
+// Colour 0 from the mean of the top rows: brought close to grey and between
+// dark and middle grey. The greeting's colour is computed from it: with
+// nearly equal components it starts close to the band and rises to a light
+// colour; a black colour 0 would start it bright red.
+Colour3 bandColour(const Colour3& top) {
+  const float grey = std::clamp(luminance(top), 9.0f / 63, 22.0f / 63);
+  const float tint = 3.0f / 63;  // at most this far from grey per component
+  auto near = [&](float v) { return grey + std::clamp((v - luminance(top)) * 0.3f, -tint, tint); };
+  return {near(top.r), near(top.g), near(top.b)};
+}
+
+CardColour toLevels(const Colour3& c) {
+  auto level = [](float v) {
+    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 63));
+  };
+  return {level(c.r), level(c.g), level(c.b)};
+}
+
+Colour3 fromLevels(const CardColour& c) {
+  return {c.red / 63.0f, c.green / 63.0f, c.blue / 63.0f};
+}
+
+// Three water colours from the water's pixels: the means of its darkest,
+// middle and lightest thirds, pulled apart when they lie too close together
+// for the rotation to show.
+void chooseWaterColours(std::vector<Colour3> pixels, Colour3 out[3]) {
+  std::sort(pixels.begin(), pixels.end(),
+            [](const Colour3& a, const Colour3& b) { return luminance(a) < luminance(b); });
+  const size_t third = pixels.size() / 3;
+  for (int k = 0; k < 3 && third == 0; ++k) out[k] = meanColour(pixels);  // a speck of water
+  for (int k = 0; k < 3 && third > 0; ++k)
+    out[k] = meanColour(std::vector<Colour3>(
+        pixels.begin() + static_cast<long>(third * k),
+        k == 2 ? pixels.end() : pixels.begin() + static_cast<long>(third * (k + 1))));
+  const float gap = luminance(out[2]) - luminance(out[0]), wanted = 0.16f;
+  if (gap >= wanted) return;
+  const float push = (wanted - gap) / 2;
+  for (int k = 0; k < 3; k += 2) {
+    const float d = k == 0 ? -push : push;
+    out[k] = {std::clamp(out[k].r + d, 0.0f, 1.0f), std::clamp(out[k].g + d, 0.0f, 1.0f),
+              std::clamp(out[k].b + d, 0.0f, 1.0f)};
+  }
+}
+
+}  // namespace
+
+FloatImage coverPicture(const RgbImage& file) {
+  return srgbFromLinearImage(coverResize(linearFromRgb(file), pictureWidth, pictureHeight));
+}
+
+namespace {
+
+// Reads a picture file row by row into a cover scaling to 640 x 400, each
+// row turned into channels values by convertRow first. size checks the
+// file's size before any row is read.
+template <typename ConvertRow>
+bool coverFile(const std::string& path, int channels, const PictureSize& size,
+               ConvertRow convertRow, FloatImage& covered, std::string& error) {
+  CoverRows cover;
+  std::vector<float> values;
+  int width = 0;
+  const auto sized = [&](int w, int h, std::string& why) {
+    if (!size(w, h, why)) return false;
+    width = w;
+    values.resize(static_cast<size_t>(w) * channels);
+    coverRowsStart(cover, w, h, channels, pictureWidth, pictureHeight);
+    return true;
+  };
+  const auto row = [&](int y, const uint8_t* rgb) {
+    for (int x = 0; x < width; ++x)
+      convertRow(rgb + 3 * x, &values[static_cast<size_t>(x) * channels]);
+    coverRowsAdd(cover, y, values.data());
+  };
+  if (!readPictureRows(path, sized, row, error)) return false;
+  covered = coverRowsFinish(cover);
+  return true;
+}
+
+}  // namespace
+
+bool coverPictureFile(const std::string& path, FloatImage& picture, int& width, int& height,
+                      std::string& error) {
+  float table[256];
+  for (int i = 0; i < 256; ++i) table[i] = linearFromSrgb(static_cast<float>(i) / 255.0f);
+  const auto size = [&](int w, int h, std::string& why) {
+    if (w < smallestPictureWidth || h < smallestPictureHeight) {
+      why = path + ": the picture is " + std::to_string(w) + " x " + std::to_string(h) +
+            "; a card needs at least " + std::to_string(smallestPictureWidth) + " x " +
+            std::to_string(smallestPictureHeight);
+      return false;
+    }
+    width = w, height = h;
+    return true;
+  };
+  const auto linear = [&](const uint8_t* rgb, float* out) {
+    for (int c = 0; c < 3; ++c) out[c] = table[rgb[c]];
+  };
+  FloatImage covered;
+  if (!coverFile(path, 3, size, linear, covered, error)) return false;
+  picture = srgbFromLinearImage(covered);
+  return true;
+}
+
+bool waterFromMaskFile(const std::string& path, int width, int height, std::vector<uint8_t>& water,
+                       std::string& error) {
+  const auto size = [&](int w, int h, std::string& why) {
+    if (w == width && h == height) return true;
+    why = path + ": the mask is " + std::to_string(w) + " x " + std::to_string(h) +
+          ", the picture " + std::to_string(width) + " x " + std::to_string(height);
+    return false;
+  };
+  const auto light = [](const uint8_t* rgb, float* out) {
+    *out = luminance({rgb[0] / 255.0f, rgb[1] / 255.0f, rgb[2] / 255.0f});
+  };
+  FloatImage scaled;
+  if (!coverFile(path, 1, size, light, scaled, error)) return false;
+  water.clear();
+  for (const float v : scaled.values) water.push_back(v > 0.5f ? 1 : 0);
+  return true;
+}
+
+bool waterFromMask(const RgbImage& mask, int width, int height, std::vector<uint8_t>& water,
+                   std::string& error) {
+  if (mask.width != width || mask.height != height) {
+    error = "the mask is " + std::to_string(mask.width) + " x " + std::to_string(mask.height) +
+            ", the picture " + std::to_string(width) + " x " + std::to_string(height);
+    return false;
+  }
+  FloatImage light{mask.width, mask.height, 1, {}};
+  for (size_t i = 0; i < mask.rgb.size(); i += 3)
+    light.values.push_back(
+        luminance({mask.rgb[i] / 255.0f, mask.rgb[i + 1] / 255.0f, mask.rgb[i + 2] / 255.0f}));
+  const FloatImage scaled = coverResize(light, pictureWidth, pictureHeight);
+  water.clear();
+  for (const float v : scaled.values) water.push_back(v > 0.5f ? 1 : 0);
+  return true;
+}
+
+uint8_t rippleColour(int x, int y) {
+  const double bandWidth0 = 1.5, growth = 4.5 / (pictureHeight - 1);  // band width in rows
+  const double phase = std::log((bandWidth0 + growth * y) / bandWidth0) / growth;
+  // The sway drifts only slowly with the row, so that going down the bands
+  // always follow each other in order.
+  const double twoPi = 6.283185307179586;
+  const double sway = 0.6 * std::sin(twoPi * x / 97.0 + 0.05 * y) +
+                      0.25 * std::sin(twoPi * x / 37.0 + 1.3 - 0.03 * y);
+  const long band = static_cast<long>(std::floor(phase + sway));
+  return waterNumbers[((band % 3) + 3) % 3];
+}
+
+namespace {
+
+// Colours 0 and 13 for their bands and ten more for the dry part of the
+// picture (median cut, then k-means with 0 and 13 held); written into palette.
+// Returns the twelve as the card shows them, in the order of stillNumbers.
+std::vector<Colour3> chooseStillColours(const FloatImage& picture,
+                                        const std::vector<Colour3>& pixels,
+                                        const std::vector<uint8_t>& rippled, CardPalette& palette) {
+  std::vector<Colour3> dry;
+  for (size_t i = 0; i < pixels.size(); ++i)
+    if (!rippled[i]) dry.push_back(pixels[i]);
+  std::vector<Colour3> centres = {bandColour(rowsMean(picture, rippled, 0, 16)),
+                                  rowsMean(picture, rippled, picture.height - 8, picture.height)};
+  for (const Colour3& c : medianCut(dry, 10)) centres.push_back(c);
+  while (centres.size() < 12) centres.push_back(centres.back());
+  refineCentres(dry, centres, 2, 8);
+  std::vector<Colour3> inks;
+  for (size_t k = 0; k < 12; ++k) {
+    palette[stillNumbers[k]] = toLevels(centres[k]);
+    inks.push_back(fromLevels(palette[stillNumbers[k]]));
+  }
+  return inks;
+}
+
+float nearestDistance(const Colour3& c, const Colour3* inks, size_t count) {
+  float best = colourDistance(c, inks[0]);
+  for (size_t k = 1; k < count; ++k) best = std::min(best, colourDistance(c, inks[k]));
+  return best;
+}
+
+// The water colours 12, 11 and 7 from the water's pixels, written into
+// palette. Water pixels far from every water colour but close to a still one
+// (a bright reflection, a boat) are taken out of rippled and keep their own
+// colour; the water colours are then chosen again without them.
+void chooseWater(const std::vector<Colour3>& pixels, const std::vector<Colour3>& inks,
+                 std::vector<uint8_t>& rippled, CardPalette& palette) {
+  Colour3 water[3] = {inks[1], inks[1], inks[1]};  // no water: copies of colour 13, never shown
+  for (int pass = 0; pass < 2; ++pass) {
+    std::vector<Colour3> wet;
+    for (size_t i = 0; i < pixels.size(); ++i)
+      if (rippled[i]) wet.push_back(pixels[i]);
+    if (wet.empty()) break;
+    chooseWaterColours(wet, water);
+    for (size_t i = 0; pass == 0 && i < pixels.size(); ++i) {
+      if (!rippled[i]) continue;
+      const float toWater = nearestDistance(pixels[i], water, 3);
+      if (toWater > 0.03f && nearestDistance(pixels[i], inks.data(), inks.size()) < 0.3f * toWater)
+        rippled[i] = 0;
+    }
+  }
+  for (int k = 0; k < 3; ++k) palette[waterNumbers[k]] = toLevels(water[k]);
+}
+
+}  // namespace
+
+ConvertedCard convertPicture(const FloatImage& picture, const std::vector<uint8_t>& water) {
+  const size_t count = static_cast<size_t>(picture.width) * picture.height;
+  std::vector<Colour3> pixels(count);
+  std::vector<uint8_t> rippled(count, 0), still(count, 0);
+  for (size_t i = 0; i < count; ++i) {
+    pixels[i] = pixelColour(picture, i);
+    rippled[i] = !water.empty() && water[i];
+  }
+  ConvertedCard card;
+  const std::vector<Colour3> inks = chooseStillColours(picture, pixels, rippled, card.palette);
+  chooseWater(pixels, inks, rippled, card.palette);
+  card.palette[15] = card.palette[0];
+  card.picture = makeIndexedImage(picture.width, picture.height, 0);
+  for (size_t i = 0; i < count; ++i) still[i] = !rippled[i];
+  diffuse(pixels, picture.width, picture.height, still, inks,
+          std::vector<uint8_t>(stillNumbers, stillNumbers + 12), card.picture.pixels);
+  for (int y = 0; y < picture.height; ++y)
+    for (int x = 0; x < picture.width; ++x) {
+      const size_t i = static_cast<size_t>(y) * picture.width + x;
+      if (rippled[i]) card.picture.pixels[i] = rippleColour(x, y);
+    }
+  return card;
+}

@@ -1,0 +1,112 @@
+// larkconvert - makes a card from a user's own picture: any PNG or JPEG, scaled and
+// cropped to 640 x 400, drawn in the card's 16 colours, written as image.pal,
+// screenh.dat and screenl.dat; and puts the user's own greeting beside them.
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "card/greeting_file.h"
+#include "cli/command_line.h"
+#include "tools/convert/convert.h"
+#include "tools/convert/png_io.h"
+
+namespace {
+
+const char usage[] =
+    "usage: larkconvert [--mask WATER] [--preview SHOWN.png] [--greeting TEXT]\n"
+    "                   PICTURE FOLDER\n"
+    "       larkconvert --greeting TEXT FOLDER\n"
+    "Makes the card's image.pal, screenh.dat and screenl.dat in FOLDER (made when\n"
+    "missing) from PICTURE, a PNG or JPEG file of at least 64 x 40 pixels. The\n"
+    "picture is scaled to cover 640 x 400 and cropped around its centre; any\n"
+    "transparent parts are laid over white.\n"
+    "  --greeting TEXT      the card's own greeting, checked and copied to\n"
+    "                       FOLDER/greeting.txt: UTF-8, 1 to 99 lines of at most 60\n"
+    "                       characters, shown in turn; the font has Latin, Greek and\n"
+    "                       Cyrillic letters\n"
+    "  --mask WATER         a PNG or JPEG the size of PICTURE, light where there is\n"
+    "                       water: the water is drawn as ripples in the card's\n"
+    "                       moving colours\n"
+    "  --preview SHOWN.png  also write the whole screen as the card shows it\n"
+    "  -h, --help           this text\n"
+    "  --version            the program's version\n"
+    "Exit status: 0 done, 1 failed, 2 wrong command line.\n";
+
+int fail(const std::string& message) {
+  std::fprintf(stderr, "larkconvert: %s\n", message.c_str());
+  return exitRuntimeError;
+}
+
+struct Arguments {
+  std::string picture, folder, mask, preview, greeting;
+};
+
+// What the command line asks for; wrong with error for arguments that do
+// not fit the usage.
+Parsed parseArguments(int argc, char** argv, Arguments& args, std::string& error) {
+  std::string* positional[] = {&args.picture, &args.folder};
+  int given = 0;
+  CommandLine line = commandLine(argc, argv);
+  while (nextArgument(line)) {
+    if (isHelp(line)) return Parsed::help;
+    if (isVersion(line)) return Parsed::version;
+    const std::string& arg = line.arg;
+    bool ok = true;
+    if (arg == "--mask" || arg == "--preview" || arg == "--greeting")
+      ok = takeText(line, arg == "--mask"      ? args.mask
+                          : arg == "--preview" ? args.preview
+                                               : args.greeting);
+    else if (isOption(line) || given == 2)
+      ok = unexpected(line);
+    else
+      *positional[given++] = arg;
+    if (!ok) return error = line.error, Parsed::wrong;
+  }
+  if (given == 1 && !args.greeting.empty() && args.mask.empty() && args.preview.empty())
+    return std::swap(args.picture, args.folder), Parsed::run;  // a greeting for a card folder
+  if (given < 2) return error = "a picture and an output folder are needed", Parsed::wrong;
+  return Parsed::run;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Arguments args;
+  std::string error;
+  const int status =
+      parsedOutcome(parseArguments(argc, argv, args, error), "larkconvert", usage, error);
+  if (status >= 0) return status;
+  // The greeting is checked before anything is written.
+  Bytes greeting;
+  if (!args.greeting.empty()) {
+    if (!readFileBytes(args.greeting, greeting, error)) return fail(error);
+    static GreetingText text;
+    const std::string_view bytes(reinterpret_cast<const char*>(greeting.data()), greeting.size());
+    if (!parseGreeting(bytes, args.greeting, text, error)) return fail(error);
+  }
+  if (args.picture.empty()) {
+    std::error_code ignored;
+    if (!std::filesystem::is_directory(args.folder, ignored))
+      return fail(args.folder + ": no such folder");
+    return writeFileBytes(args.folder + "/" + greetingFileName, greeting, error) ? 0 : fail(error);
+  }
+  FloatImage picture;
+  int width = 0, height = 0;
+  if (!coverPictureFile(args.picture, picture, width, height, error)) return fail(error);
+  std::vector<uint8_t> water;
+  if (!args.mask.empty() && !waterFromMaskFile(args.mask, width, height, water, error))
+    return fail(error);
+  std::error_code made;
+  std::filesystem::create_directories(args.folder, made);
+  if (made) return fail("cannot make the folder " + args.folder + ": " + made.message());
+  const ConvertedCard card = convertPicture(picture, water);
+  if (!writeCardFiles(args.folder, card.palette, card.picture, error)) return fail(error);
+  if (!greeting.empty() && !writeFileBytes(args.folder + "/" + greetingFileName, greeting, error))
+    return fail(error);
+  if (!args.preview.empty()) {
+    const RgbImage shown{640, 480, screenRgb(card.palette, card.picture, 0.900000095f)};
+    if (!writePng(args.preview, shown, error)) return fail(error);
+  }
+  return 0;
+}

@@ -1,0 +1,216 @@
+#include "tools/convert/picture_reader.h"
+
+#include <png.h>
+#include <setjmp.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+// jpeglib.h needs FILE and size_t declared first.
+#include <jpeglib.h>
+
+namespace {
+
+constexpr int largestSide = 65535;
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+// A row with alpha laid over white: colour x alpha + 255 x (1 - alpha).
+void overWhite(const uint8_t* rgba, int width, uint8_t* rgb) {
+  for (int x = 0; x < width; ++x, rgba += 4, rgb += 3)
+    for (int c = 0; c < 3; ++c)
+      rgb[c] = static_cast<uint8_t>((rgba[c] * rgba[3] + 255 * (255 - rgba[3]) + 127) / 255);
+}
+
+bool sizeAllowed(const std::string& path, int width, int height, std::string& error) {
+  if (width > 0 && height > 0 && width <= largestSide && height <= largestSide) return true;
+  error = path + ": picture size out of range";
+  return false;
+}
+
+// PNG -------------------------------------------------------------------------
+
+// What a read keeps outside the frame that libpng jumps back to.
+struct PngRead {
+  std::string message;
+  int width = 0, height = 0, channels = 0;
+  bool interlaced = false;
+  std::vector<uint8_t> rows;  // one row, or the whole picture when interlaced
+  std::vector<uint8_t> rgb;
+  std::vector<png_bytep> pointers;
+};
+
+void pngError(png_structp png, png_const_charp message) {
+  static_cast<PngRead*>(png_get_error_ptr(png))->message = message;
+  png_longjmp(png, 1);
+}
+void pngWarning(png_structp, png_const_charp) {}
+
+void pngRows(png_structp png, PngRead& read, const PictureRow& row) {
+  const size_t stride = static_cast<size_t>(read.width) * read.channels;
+  read.rgb.resize(static_cast<size_t>(read.width) * 3);
+  auto hand = [&](int y, uint8_t* bytes) {
+    if (read.channels == 4) overWhite(bytes, read.width, read.rgb.data());
+    row(y, read.channels == 4 ? read.rgb.data() : bytes);
+  };
+  if (read.interlaced) {  // the passes fill the whole picture before any row is done
+    read.rows.resize(stride * read.height);
+    for (int y = 0; y < read.height; ++y) read.pointers.push_back(&read.rows[stride * y]);
+    png_read_image(png, read.pointers.data());
+    for (int y = 0; y < read.height; ++y) hand(y, read.pointers[y]);
+  } else {
+    read.rows.resize(stride);
+    for (int y = 0; y < read.height; ++y) {
+      png_read_row(png, read.rows.data(), nullptr);
+      hand(y, read.rows.data());
+    }
+  }
+}
+
+bool readPng(std::FILE* file, const std::string& path, const PictureSize& size,
+             const PictureRow& row, std::string& error) {
+  const auto read = std::make_unique<PngRead>();
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, read.get(), pngError, pngWarning);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info) {
+    png_destroy_read_struct(&png, nullptr, nullptr);
+    return error = path + ": out of memory", false;
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    error = path + ": the PNG file is damaged or cut short (" + read->message + ")";
+    return false;
+  }
+  png_init_io(png, file);
+  png_read_info(png, info);
+  png_set_expand(png);  // palette and small greys to 8 bits, transparency to alpha
+  png_set_strip_16(png);
+  png_set_gray_to_rgb(png);
+  read->interlaced = png_set_interlace_handling(png) > 1;
+  png_read_update_info(png, info);
+  read->width = static_cast<int>(png_get_image_width(png, info));
+  read->height = static_cast<int>(png_get_image_height(png, info));
+  read->channels = png_get_channels(png, info);
+  const bool sized =
+      sizeAllowed(path, read->width, read->height, error) && size(read->width, read->height, error);
+  if (sized) pngRows(png, *read, row);
+  png_destroy_read_struct(&png, &info, nullptr);
+  return sized;
+}
+
+// JPEG ------------------------------------------------------------------------
+
+struct JpegFailure {
+  jpeg_error_mgr manager;
+  jmp_buf jump;
+  char message[JMSG_LENGTH_MAX];
+};
+
+[[noreturn]] void jpegFail(j_common_ptr info) {
+  auto* failure = reinterpret_cast<JpegFailure*>(info->err);
+  info->err->format_message(info, failure->message);
+  longjmp(failure->jump, 1);
+}
+
+// A warning (data cut short, a damaged stretch) would leave grey or garbled
+// rows in the card: it fails the read like an error.
+void jpegMessage(j_common_ptr info, int level) {
+  if (level < 0) jpegFail(info);
+}
+
+struct JpegRead {
+  jpeg_decompress_struct info;
+  JpegFailure failure;
+  std::vector<uint8_t> decoded, rgb;
+};
+
+// CMYK as Adobe writes it (inverted): each colour scaled by the black.
+void rgbFromCmyk(const uint8_t* cmyk, int width, uint8_t* rgb) {
+  for (int x = 0; x < width; ++x, cmyk += 4, rgb += 3)
+    for (int c = 0; c < 3; ++c) rgb[c] = static_cast<uint8_t>((cmyk[c] * cmyk[3] + 127) / 255);
+}
+
+bool readJpeg(std::FILE* file, const std::string& path, const PictureSize& size,
+              const PictureRow& row, std::string& error) {
+  auto read = std::make_unique<JpegRead>();
+  jpeg_decompress_struct& info = read->info;
+  info.err = jpeg_std_error(&read->failure.manager);
+  read->failure.manager.error_exit = jpegFail;
+  read->failure.manager.emit_message = jpegMessage;
+  if (setjmp(read->failure.jump)) {
+    jpeg_destroy_decompress(&info);
+    error = path + ": the JPEG file is damaged or cut short (" + read->failure.message + ")";
+    return false;
+  }
+  jpeg_create_decompress(&info);
+  jpeg_stdio_src(&info, file);
+  jpeg_read_header(&info, TRUE);
+  const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+  info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
+  jpeg_start_decompress(&info);
+  const int width = static_cast<int>(info.output_width);
+  const int height = static_cast<int>(info.output_height);
+  if (!sizeAllowed(path, width, height, error) || !size(width, height, error)) {
+    jpeg_destroy_decompress(&info);
+    return false;
+  }
+  read->decoded.resize(static_cast<size_t>(width) * info.output_components);
+  read->rgb.resize(static_cast<size_t>(width) * 3);
+  while (info.output_scanline < info.output_height) {
+    const int y = static_cast<int>(info.output_scanline);
+    JSAMPROW line = read->decoded.data();
+    jpeg_read_scanlines(&info, &line, 1);
+    if (cmyk) rgbFromCmyk(read->decoded.data(), width, read->rgb.data());
+    row(y, cmyk ? read->rgb.data() : read->decoded.data());
+  }
+  jpeg_finish_decompress(&info);
+  jpeg_destroy_decompress(&info);
+  return true;
+}
+
+}  // namespace
+
+bool readPictureRows(const std::string& path, const PictureSize& size, const PictureRow& row,
+                     std::string& error) {
+  const File file(std::fopen(path.c_str(), "rb"));
+  if (!file) return error = path + ": " + std::strerror(errno), false;
+  unsigned char head[8] = {};
+  const size_t got = std::fread(head, 1, sizeof head, file.get());
+  std::rewind(file.get());
+  if (got == sizeof head && png_sig_cmp(head, 0, sizeof head) == 0)
+    return readPng(file.get(), path, size, row, error);
+  if (got >= 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF)
+    return readJpeg(file.get(), path, size, row, error);
+  error = path + ": not a PNG or JPEG picture";
+  return false;
+}
+
+bool writeJpeg(const std::string& path, int width, int height, const uint8_t* rgb, int quality,
+               std::string& error) {
+  const File file(std::fopen(path.c_str(), "wb"));
+  if (!file) return error = path + ": " + std::strerror(errno), false;
+  jpeg_compress_struct info;
+  jpeg_error_mgr manager;
+  info.err = jpeg_std_error(&manager);
+  jpeg_create_compress(&info);
+  jpeg_stdio_dest(&info, file.get());
+  info.image_width = static_cast<JDIMENSION>(width);
+  info.image_height = static_cast<JDIMENSION>(height);
+  info.input_components = 3;
+  info.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, quality, TRUE);
+  jpeg_start_compress(&info, TRUE);
+  while (info.next_scanline < info.image_height) {
+    auto* line = const_cast<JSAMPROW>(rgb + static_cast<size_t>(info.next_scanline) * width * 3);
+    jpeg_write_scanlines(&info, &line, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  return std::ferror(file.get()) == 0;
+}

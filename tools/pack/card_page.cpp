@@ -1,0 +1,51 @@
+#include "tools/pack/card_page.h"
+
+#include <algorithm>
+
+namespace {
+
+const std::string filesStart = "<script id=\"lark-files\" type=\"application/json\">";
+const std::string filesEnd = "</script>";
+
+// The names are the card's own plain file names; JSON needs only quotes and
+// backslashes escaped in them.
+std::string jsonString(const std::string& text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
+}  // namespace
+
+std::string base64(const std::string& bytes) {
+  static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  out.reserve((bytes.size() + 2) / 3 * 4);
+  for (size_t i = 0; i < bytes.size(); i += 3) {
+    const size_t n = std::min<size_t>(3, bytes.size() - i);
+    unsigned value = 0;
+    for (size_t k = 0; k < 3; ++k)
+      value = value << 8 | (k < n ? static_cast<unsigned char>(bytes[i + k]) : 0u);
+    for (size_t k = 0; k < 4; ++k) out += k <= n ? digits[(value >> (18 - 6 * k)) & 63] : '=';
+  }
+  return out;
+}
+
+bool fillCardPage(std::string& page, const std::vector<CardFile>& files) {
+  const size_t start = page.find(filesStart);
+  if (start == std::string::npos) return false;
+  const size_t from = start + filesStart.size();
+  const size_t end = page.find(filesEnd, from);
+  if (end == std::string::npos) return false;
+  std::string block = "{";
+  for (const auto& [name, bytes] : files) {
+    if (block.size() > 1) block += ",";
+    block += "\n" + jsonString(name) + ":\"" + base64(bytes) + "\"";
+  }
+  block += "}";
+  page.replace(from, end - from, block);
+  return true;
+}

@@ -1,0 +1,82 @@
+// makepicture - draws the card's own picture and writes image.pal,
+// screenh.dat, screenl.dat and card.png (the screen as the card shows it
+// after the fade-in) into a folder; or, with --icon, the desktop icon: the
+// middle of the picture as a square PNG.
+#include <cstdio>
+#include <string>
+
+#include "cli/command_line.h"
+#include "tools/convert/card_files.h"
+#include "tools/convert/png_io.h"
+#include "tools/convert/resample.h"
+#include "tools/picture/landscape.h"
+
+namespace {
+
+const char usage[] =
+    "usage: makepicture FOLDER\n"
+    "       makepicture --icon SIZE ICON.png\n"
+    "Draws the card's picture and writes image.pal, screenh.dat, screenl.dat and\n"
+    "card.png (the whole screen as shown after the fade-in) into FOLDER.\n"
+    "  --icon SIZE   write only the desktop icon: the middle of the picture as a\n"
+    "                SIZE x SIZE PNG (16 to 512)\n"
+    "  -h, --help    this text\n"
+    "  --version     the program's version\n";
+
+constexpr float shownLevel = 0.900000095f;  // the DAC level after the fade-in
+
+Parsed parse(int argc, char** argv, std::string& path, long& iconSize, std::string& error) {
+  CommandLine line = commandLine(argc, argv);
+  while (nextArgument(line)) {
+    if (isHelp(line)) return Parsed::help;
+    if (isVersion(line)) return Parsed::version;
+    bool ok = true;
+    if (line.arg == "--icon")
+      ok = takeWhole(line, iconSize, 16, 512);
+    else if (isOption(line) || !path.empty())
+      ok = unexpected(line);
+    else
+      path = line.arg;
+    if (!ok) return error = line.error, Parsed::wrong;
+  }
+  if (path.empty())
+    return error = iconSize > 0 ? "no icon file given" : "no folder given", Parsed::wrong;
+  return Parsed::run;
+}
+
+// The picture as shown, its middle square scaled to size x size.
+RgbImage iconOf(const RgbImage& shown, int size) {
+  const int side = pictureHeight, left = (pictureWidth - side) / 2;
+  const int top = pictureTop;  // the picture's first row on the screen
+  RgbImage square{side, side, {}};
+  for (int y = 0; y < side; ++y) {
+    const auto row = shown.rgb.begin() + 3 * (static_cast<long>(top + y) * shown.width + left);
+    square.rgb.insert(square.rgb.end(), row, row + 3 * side);
+  }
+  const FloatImage scaled = srgbFromLinearImage(coverResize(linearFromRgb(square), size, size));
+  RgbImage icon{size, size, {}};
+  for (const float v : scaled.values) icon.rgb.push_back(static_cast<uint8_t>(v * 255.0f + 0.5f));
+  return icon;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string path, error;
+  long iconSize = 0;
+  const int status =
+      parsedOutcome(parse(argc, argv, path, iconSize, error), "makepicture", usage, error);
+  if (status >= 0) return status;
+  const CardPalette palette = landscapePalette();
+  const IndexedImage picture = drawLandscape();
+  RgbImage shown{640, 480, screenRgb(palette, picture, shownLevel)};
+  const bool written = iconSize > 0
+                           ? writePng(path, iconOf(shown, static_cast<int>(iconSize)), error)
+                           : writeCardFiles(path, palette, picture, error) &&
+                                 writePng(path + "/card.png", shown, error);
+  if (!written) {
+    std::fprintf(stderr, "makepicture: %s\n", error.c_str());
+    return 1;
+  }
+  return 0;
+}
