@@ -21,14 +21,15 @@ DISPLAY=$display SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} /usr/bin/time -f "%U 
 card=$!
 sleep "$seconds"
 window=$(DISPLAY=$display xdotool search --name "$(basename "$program")" | head -1)
-pressed=$(date +%s%N)
+pressing=$(date +%s%N)
 DISPLAY=$display xdotool key --window "$window" space
+pressed=$(date +%s%N)
 wait $card || true
 ended=$(date +%s%N)
 read -r user system elapsed < "$out/time"
 echo "user ${user}s system ${system}s elapsed ${elapsed}s"
 awk -v u="$user" -v s="$system" -v e="$elapsed" 'BEGIN { printf "CPU: %.2f %% of one core\n", 100 * (u + s) / e }'
-awk -v a="$pressed" -v b="$ended" -v k="$(sed -n 's/ key$//p' "$out/trace" | head -1)" \
+awk -v p="$pressing" -v a="$pressed" -v b="$ended" -v k="$(sed -n 's/ key$//p' "$out/trace" | head -1)" \
   -v f="$(awk '$2 == "out" && $3 == "3c8" && $4 == "00" { t = $1 } END { print t }' "$out/trace")" \
-  'BEGIN { printf "exit: %.0f ms after the key was sent (the exit fade: %.0f ms)\n", (b - a) / 1e6, 1000 * (f - k) }'
+  'BEGIN { printf "exit: %.0f ms after the key was sent, %.0f ms after xdotool began (the exit fade: %.0f ms)\n", (b - a) / 1e6, (b - p) / 1e6, 1000 * (f - k) }'
 python3 "$here/step_timing.py" "$out/trace"

@@ -1,6 +1,5 @@
 #include "platform/screen_view.h"
 
-#include <algorithm>
 #include <cstring>
 
 void viewPixelsChanged(ScreenView& view) {
@@ -88,9 +87,6 @@ void viewChangedSpans(ScreenView& view, const Screen& screen, const Dac& dac,
     std::memcpy(view.shownPixels[y], screen.pixels[y], 640);
     view.runsStale = true;
   }
-  std::sort(spans.begin(), spans.end(), [](const ViewSpan& a, const ViewSpan& b) {
-    return a.y != b.y ? a.y < b.y : a.x1 < b.x1;
-  });
   std::memcpy(view.shownDac, dac.entries, sizeof view.shownDac);
   view.pixelsChanged = false;
 }

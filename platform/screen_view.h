@@ -30,7 +30,7 @@ void viewPixelsChanged(ScreenView& view);
 // Everything is to be drawn again (the window was shown or resized).
 void viewShowEverything(ScreenView& view);
 // Replaces spans with the pixels whose colour differs from what was last
-// shown (every row when everything is due), in rising rows, and records the
-// screen as shown.
+// shown (every row when everything is due), each pixel in one span, in no
+// particular order; records the screen as shown.
 void viewChangedSpans(ScreenView& view, const Screen& screen, const Dac& dac,
                       std::vector<ViewSpan>& spans);

@@ -33,12 +33,12 @@ struct Presenter {
   void frame(const Screen& screen, const Dac& dac) {
     drawn = unchangedDrawn = 0;
     viewChangedSpans(view, screen, dac, spans);
-    int lastY = -1, lastX = -1;
+    std::vector<bool> drawnHere(640 * 480);
     for (const ViewSpan& s : spans) {
-      ASSERT_TRUE(s.y > lastY || (s.y == lastY && s.x1 > lastX)) << "spans out of order";
-      lastY = s.y;
-      lastX = s.x2;
+      ASSERT_TRUE(s.y >= 0 && s.y < 480 && s.x1 >= 0 && s.x1 <= s.x2 && s.x2 < 640);
       for (int x = s.x1; x <= s.x2; ++x) {
+        ASSERT_FALSE(drawnHere[static_cast<size_t>(s.y * 640 + x)]) << "a pixel in two spans";
+        drawnHere[static_cast<size_t>(s.y * 640 + x)] = true;
         const Colour now = colourOf(screen, dac, x, s.y);
         unchangedDrawn += shown[s.y * 640 + x] == now;
         shown[s.y * 640 + x] = now;

@@ -153,7 +153,7 @@ double liveTimeOfDay() {
 
 void liveInputService() {
   // What the display sent while a frame was handed over is read now.
-  if (liveWindowIsOpen() && liveWindowService()) pumpEvents();
+  if (liveWindowIsOpen() && liveWindowService() && liveWindowEventsWaiting()) pumpEvents();
 }
 
 float liveClockReading() {

@@ -97,7 +97,7 @@ void showShrunk(SDL_Surface* surface, const WindowFit& fit) {
 }
 
 // Draws the next strip of the frame's spans and hands it to the display,
-// one rectangle per band of rows.
+// one rectangle per band of rows that changed.
 void showStrip(SDL_Surface* surface) {
   const WindowFit fit = fitScreen(surface->w, surface->h);
   if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
@@ -106,24 +106,27 @@ void showStrip(SDL_Surface* surface) {
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     return;
   }
-  SDL_Rect rects[screenHeight / bandRows];
-  int count = 0;
-  int band = -1;
+  ViewSpan bands[screenHeight / bandRows];  // each band's extent: y the first row, x1..x2
+  for (ViewSpan& b : bands) b = {-1, screenWidth, -1};
+  int lastRow[screenHeight / bandRows] = {};
   for (long budget = stripPixels; framePending() && budget > 0;) {
     const ViewSpan& span = win.spans[win.nextSpan++];
     drawSpan(surface, fit, span);
-    const int width = (span.x2 - span.x1 + 1) * fit.scale;
-    budget -= width * fit.scale;
-    const SDL_Rect r{fit.left + span.x1 * fit.scale, fit.top + span.y * fit.scale, width,
-                     fit.scale};
-    if (span.y / bandRows != band) {
-      band = span.y / bandRows;
-      rects[count++] = r;
-    } else {
-      SDL_UnionRect(&rects[count - 1], &r, &rects[count - 1]);
-    }
+    budget -= (span.x2 - span.x1 + 1) * fit.scale * fit.scale;
+    ViewSpan& b = bands[span.y / bandRows];
+    if (b.y < 0 || span.y < b.y) b.y = span.y;
+    lastRow[span.y / bandRows] = std::max<int>(lastRow[span.y / bandRows], span.y);
+    b.x1 = std::min(b.x1, span.x1);
+    b.x2 = std::max(b.x2, span.x2);
   }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  SDL_Rect rects[screenHeight / bandRows];
+  int count = 0;
+  for (int i = 0; i < screenHeight / bandRows; ++i)
+    if (bands[i].y >= 0)
+      rects[count++] = {fit.left + bands[i].x1 * fit.scale, fit.top + bands[i].y * fit.scale,
+                        (bands[i].x2 - bands[i].x1 + 1) * fit.scale,
+                        (lastRow[i] - bands[i].y + 1) * fit.scale};
   if (count > 0) SDL_UpdateWindowSurfaceRects(win.window, rects, count);
 }
 
@@ -215,6 +218,10 @@ bool liveWindowIsOpen() {
 
 int liveWindowConnection() {
   return win.gone ? -1 : win.connection;
+}
+
+bool liveWindowEventsWaiting() {
+  return win.connection < 0 || x11EventsWaiting();
 }
 
 void liveWindowSee(const DisplayView& display) {

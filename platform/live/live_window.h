@@ -21,6 +21,9 @@ bool liveWindowIsOpen();
 // The display connection's file descriptor, to wait on for events (-1:
 // none to watch; events are then pumped once per refresh).
 int liveWindowConnection();
+// Events already read from the connection while a frame was handed over
+// (always true without a connection to watch).
+bool liveWindowEventsWaiting();
 
 // The display to draw from (as the machine last gave it); pixels: pixels
 // changed too, not only DAC entries.

@@ -50,6 +50,10 @@ void x11Event(const SDL_Event& event) {
   if (x.type == DestroyNotify && x.xdestroywindow.window == watched) windowGone();
 }
 
+bool x11EventsWaiting() {
+  return !connection || XEventsQueued(connection, QueuedAlready) > 0;
+}
+
 void x11Settle() {
   if (connection) XSync(connection, False);
 }

@@ -12,6 +12,10 @@
 int x11Watch(SDL_Window* window, void (*onGone)());
 // Takes the X11 events SDL passes on (SDL_SYSWMEVENT).
 void x11Event(const SDL_Event& event);
+// Whether events are waiting that the connection's file descriptor would
+// not show: read in already while a frame was handed over (always true when
+// not watching, so events are then pumped after every frame).
+bool x11EventsWaiting();
 // After the window is destroyed: waits for the server's answers to what
 // was sent, so that errors for a window already gone from outside reach the
 // handler (SDL puts back the one it found before it closes the display).
