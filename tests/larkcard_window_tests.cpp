@@ -309,7 +309,9 @@ TEST_P(LarkcardWindow, EndsAndShowsAsAPersonExpects) {
   folder.write("adlib.s3m", buildS3m(playerSong()));
   folder.write("effects.s3m", buildS3m(playerEffects()));
   std::unique_ptr<XServer> server;
-  std::vector<std::string> env = {"SDL_AUDIODRIVER=dummy"};
+  std::vector<std::string> env = {"SDL_AUDIODRIVER=dummy",
+                                  "LSAN_OPTIONS=print_suppressions=0:suppressions=" +
+                                      std::string(LARK_TEST_DATA) + "/lsan-desktop.supp"};
   if (c.onX) {
     server = std::make_unique<XServer>(1600, 1024);
     ASSERT_FALSE(server->display.empty()) << server->problem;
