@@ -50,6 +50,6 @@ void onMusicEvent();
 // pauseLength, before its two sequencer ticks. Null by default.
 extern void (*musicTickObserver)(int pauseLength);
 // The player: when set, called each time a row has been decoded into the
-// channels' cells (songTables.currentOrder and currentRow name it). Null by
-// default; observing changes nothing in the playback.
+// channels' cells (musicPosition names it, rowInstrument its instruments).
+// Null by default; observing changes nothing in the playback.
 extern void (*musicRowObserver)();

@@ -1,7 +1,8 @@
 // The song as the player really plays it: larkplay renders the committed
-// modules with a music log, and every note the melody channel strikes must
-// reach FM voice 0 in the music event the score puts it in, with the
-// F-number and block of the score's note.
+// modules with a music log, and every note the melody channel strikes when
+// the engine plays the compiled score on the simulated machine must reach FM
+// voice 0 of the render in the same music event, with the F-number and block
+// of the score's note.
 #include <gtest/gtest.h>
 #include <unistd.h>
 

@@ -1,13 +1,16 @@
 // Tests of the song tools: the module writer, the score compiler and its
-// errors, the playback walk, and the committed song and effects modules.
+// errors, the playback on the engine, s3mdump, and the committed song and effects modules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "support/card_fixture.h"
+#include "support/program_run.h"
 #include "tools/song/engine_playback.h"
 #include "tools/song/s3m_writer.h"
 #include "tools/song/score.h"
@@ -310,6 +313,37 @@ TEST(SongPlayback, OddCellsPlayAsTheCardPlaysThem) {
     for (const StruckNote& n : play.notes) struck += n.event < play.loopEvent;
     EXPECT_EQ(struck, c.struck);
   }
+}
+
+// s3mdump shows rows as the engine decodes them (A00 is shown as it stands)
+// and says how the engine plays the module.
+TEST(S3mDump, RowsAndPlayingAsTheEngineHasThem) {
+  SongModule m;
+  m.speed = 3;
+  m.orders = {0};
+  m.instruments.resize(1);
+  m.patterns.resize(1);
+  m.patterns[0].cells[0][3] = {0x50, 1, 40, command::volumeSlide, 0x04};
+  m.patterns[0].cells[1][0] = {noNote, 0, noVolume, command::setSpeed, 0};
+  m.patterns[0].cells[2][8] = {noteOff, 0, noVolume, 0, 0};
+  SongModule bank = m;
+  bank.orders = {orderEndMarker};
+  CardFolder folder;
+  folder.write("song.s3m", writeS3m(m));
+  folder.write("bank.s3m", writeS3m(bank));
+  const ProgramResult song = runProgram(LARK_S3MDUMP, {"song.s3m", "--rows", "0"});
+  ASSERT_EQ(song.exitCode, 0) << song.err;
+  const std::vector<std::string> lines = splitLines(song.out);
+  // 64 rows of 3 ticks are 96 events; at tempo 125 each lasts 1/23.53 of a
+  // whole note at 255 quarter notes a minute, 0.04 s: 3.8 s in all.
+  for (const char* expected :
+       {"  00  3:C-5 01 v40 D04", "  01  0: A00", "  02  8:^^^ 00", "  03",
+        "played: 1 notes, back at order 0, row 0 after 3.8 s (music event 97)"})
+    EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end()) << expected << " in\n"
+                                                                            << song.out;
+  const ProgramResult silent = runProgram(LARK_S3MDUMP, {"bank.s3m"});
+  ASSERT_EQ(silent.exitCode, 0) << silent.err;
+  EXPECT_NE(silent.out.find("played: not at all"), std::string::npos) << silent.out;
 }
 
 // ---------------------------------------------------------------------------
