@@ -220,10 +220,10 @@ TEST(CommandLines, ValuesMissingOrLookingLikeOptions) {
 TEST(CommandLines, InstallDepsTakesASet) {
   const ProgramResult help = runProgram("/bin/sh", {LARK_INSTALL_DEPS, "--help"});
   EXPECT_EQ(help.exitCode, 0);
-  EXPECT_EQ(help.out, "usage: tools/install-deps [run|test]... (default: test)\n");
+  EXPECT_EQ(help.out, "usage: tools/install-deps [run|test|web]... (default: test)\n");
   const ProgramResult wrong = runProgram("/bin/sh", {LARK_INSTALL_DEPS, "run", "tests"});
   EXPECT_EQ(wrong.exitCode, 2);
-  EXPECT_EQ(wrong.err, "usage: tools/install-deps [run|test]...\n");
+  EXPECT_EQ(wrong.err, "usage: tools/install-deps [run|test|web]...\n");
 }
 
 // The same options as --opt=value, and values that only start like an

@@ -220,6 +220,11 @@ TEST(Record, StreamsAreWhatTheOptionsAsk) {
       EXPECT_EQ(fields["1.sample_rate"], "48000") << what;
       EXPECT_EQ(fields["1.channels"], "1") << what;
     }
+    // An MP4's index comes before its data, so that it plays while it loads.
+    if (c.codec == "h264") {
+      const std::string bytes = readText(c.args[1]);
+      EXPECT_LT(bytes.find("moov"), bytes.find("mdat")) << what;
+    }
     // Every frame is there, and no temporary file is left.
     EXPECT_EQ(fields["0.nb_read_frames"], std::to_string(std::lround(c.seconds * fps))) << what;
     EXPECT_FALSE(fs::exists(c.args[1] + ".part")) << what;
@@ -429,4 +434,28 @@ TEST(Record, AFailedOrStoppedRecordingLeavesNoFile) {
     EXPECT_EQ(result.exitCode, 130);
     EXPECT_TRUE(noVideoLeft("x.webm"));
   }
+}
+
+// On a terminal (here the pseudo-terminal of util-linux's script) the
+// recording shows a bar that fills to 100 %; off a terminal it is quiet, as
+// the probe test checks.
+TEST(Record, ATerminalShowsTheProgress) {
+  RecordFolder folder;
+  const ProgramResult result = runProgram(
+      "/usr/bin/script", {"-qec", larkmute + " --record x.gif --seconds 1 --scale 1", "/dev/null"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  std::vector<std::string> bars;
+  std::string line;
+  for (const char c : result.out) {
+    if (c == '\r' || c == '\n') {
+      if (!line.empty()) bars.push_back(line);
+      line.clear();
+    } else {
+      line += c;
+    }
+  }
+  ASSERT_GE(bars.size(), 3u) << result.out;
+  EXPECT_EQ(bars.front().rfind("larkmute: recording x.gif [", 0), 0u) << bars.front();
+  EXPECT_EQ(bars.back(), "larkmute: recording x.gif [" + std::string(40, '#') + "] 100%");
+  EXPECT_TRUE(fs::exists("x.gif"));
 }

@@ -11,19 +11,17 @@ if(LARK_WERROR)
   target_compile_options(lark_warnings INTERFACE -Werror)
 endif()
 
-# The platform core as the desktop builds it, but for the two parts that
-# need a library the browser build lacks: the sound generator (a silent one
-# until our own core is in) and the PNG writer of the simulated machine's
-# screenshots.
+# The platform core as the desktop builds it, with our own YM3812 core, but
+# for the PNG writer of the simulated machine's screenshots: the browser
+# build has no PNG library.
 file(GLOB LARK_PLATFORM_CORE CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/platform/*.cpp)
-list(REMOVE_ITEM LARK_PLATFORM_CORE ${PROJECT_SOURCE_DIR}/platform/fm_synth.cpp
-  ${PROJECT_SOURCE_DIR}/platform/png_writer.cpp)
-add_library(larkplatform STATIC ${LARK_PLATFORM_CORE} ${LARK_WEB_DIR}/silent_synth.cpp
-  ${LARK_WEB_DIR}/no_png_writer.cpp)
+list(REMOVE_ITEM LARK_PLATFORM_CORE ${PROJECT_SOURCE_DIR}/platform/png_writer.cpp)
+add_subdirectory(ym3812)
+add_subdirectory(cli)
+add_library(larkplatform STATIC ${LARK_PLATFORM_CORE} ${LARK_WEB_DIR}/no_png_writer.cpp)
 target_include_directories(larkplatform PUBLIC ${PROJECT_SOURCE_DIR})
 target_compile_definitions(larkplatform PRIVATE LARK_DATA_DIR="" LARK_SOURCE_ASSETS="")
-target_link_libraries(larkplatform PUBLIC lark_warnings)
-add_subdirectory(cli)
+target_link_libraries(larkplatform PUBLIC lark_warnings PRIVATE larkcli larkym3812)
 add_subdirectory(card)
 add_subdirectory(music)
 
@@ -72,3 +70,53 @@ set(LARK_DEV_BUILD ${PROJECT_SOURCE_DIR}/build/dev CACHE PATH
 add_test(NAME web.page COMMAND ${NODE_JS_EXECUTABLE} --test ${PROJECT_SOURCE_DIR}/tests/web/page_tests.js)
 set_tests_properties(web.page PROPERTIES LABELS web TIMEOUT 600 ENVIRONMENT
   "LARK_PAGE=${CMAKE_BINARY_DIR}/larkcard.html;LARK_DEV=${LARK_DEV_BUILD};LARK_ASSETS=${PROJECT_SOURCE_DIR}/assets")
+
+# The engine's and the card's unit tests compiled to wasm and run by node,
+# so that the browser build cannot drift from the desktop one. Those that
+# start programs (or fork, as the death tests do) are left out. The libraries are built again with
+# exceptions, which the tests' fault handlers throw (the page's own code has
+# none: an exception's unwinding would cross the page's yields).
+set(LARK_GTEST_DIR /usr/src/googletest/googletest)
+if(EXISTS ${LARK_GTEST_DIR}/src/gtest-all.cc)
+  add_library(larkgtest STATIC ${LARK_GTEST_DIR}/src/gtest-all.cc
+    ${LARK_GTEST_DIR}/src/gtest_main.cc)
+  target_include_directories(larkgtest SYSTEM PUBLIC ${LARK_GTEST_DIR}/include ${LARK_GTEST_DIR})
+  target_compile_options(larkgtest PUBLIC -fexceptions)
+  target_link_options(larkgtest PUBLIC -fexceptions)
+
+  file(GLOB LARK_CARD_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/card/*.cpp)
+  file(GLOB LARK_MUSIC_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/music/*.cpp)
+  set(LARK_WASM_TESTS card_animation card_run greeting_file trace_window platform_display
+    platform_backend fm_ports fm_synth ym3812_tables wav_writer music_clock music_effects music_engine
+    music_fm music_loader music_pattern music_sequencer music_voice)
+  list(TRANSFORM LARK_WASM_TESTS PREPEND ${PROJECT_SOURCE_DIR}/tests/)
+  list(TRANSFORM LARK_WASM_TESTS APPEND _tests.cpp)
+  set(LARK_TEST_SUPPORT card_fixture music_fixture program_run s3m_builder song_rows)
+  list(TRANSFORM LARK_TEST_SUPPORT PREPEND ${PROJECT_SOURCE_DIR}/tests/support/)
+  list(TRANSFORM LARK_TEST_SUPPORT APPEND .cpp)
+  add_executable(larktests-wasm ${LARK_WASM_TESTS} ${LARK_TEST_SUPPORT} ${LARK_CARD_SOURCES}
+    ${LARK_MUSIC_SOURCES} ${LARK_PLATFORM_CORE} ${PROJECT_SOURCE_DIR}/cli/command_line.cpp
+    ${PROJECT_SOURCE_DIR}/ym3812/ym3812.cpp ${PROJECT_SOURCE_DIR}/fuzz/fuzz_entries.cpp
+    ${LARK_WEB_DIR}/no_png_writer.cpp)
+  target_include_directories(larktests-wasm PRIVATE ${PROJECT_SOURCE_DIR}
+    ${PROJECT_SOURCE_DIR}/tests ${PROJECT_BINARY_DIR}/generated)
+  target_compile_definitions(larktests-wasm PRIVATE LARK_DATA_DIR="" LARK_SOURCE_ASSETS=""
+    LARK_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data" LARK_ASSETS="${PROJECT_SOURCE_DIR}/assets"
+    LARK_FUZZ_DIR="${PROJECT_SOURCE_DIR}/fuzz" LARK_BIN_DIR="" LARK_GOLDEN_DIR="${PROJECT_SOURCE_DIR}/tests/golden")
+  target_link_libraries(larktests-wasm PRIVATE larkgtest lark_warnings)
+  # clang's warning on a string split over two lines of one array element
+  set_source_files_properties(${PROJECT_SOURCE_DIR}/tests/greeting_file_tests.cpp
+    PROPERTIES COMPILE_OPTIONS -Wno-string-concatenation)
+  set_target_properties(larktests-wasm PROPERTIES OUTPUT_NAME larktests SUFFIX .js)
+  target_link_options(larktests-wasm PRIVATE -sNODERAWFS=1 -sENVIRONMENT=node -sSINGLE_FILE=1
+    -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1 -sTOTAL_STACK=1048576)
+  # Left out: the greeting test that runs larkmute, the start-up test that
+  # reads stderr back (node's stderr cannot be redirected from within), and
+  # the synthesiser's test on two threads (the browser build has none).
+  string(JOIN : LARK_WASM_LEFT_OUT GreetingFile.ABadFileEndsTheCardBeforeTheGraphicsMode
+    StartUp.BackendErrorLinesNameTheProgramBeingStarted
+    FmSynth.WritingAndRenderingOnTwoThreadsGivesTheSameSound)
+  add_test(NAME web.unit COMMAND ${NODE_JS_EXECUTABLE} $<TARGET_FILE:larktests-wasm>
+    --gtest_filter=-${LARK_WASM_LEFT_OUT})
+  set_tests_properties(web.unit PROPERTIES LABELS web TIMEOUT 300)
+endif()

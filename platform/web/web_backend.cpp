@@ -17,22 +17,25 @@
 
 namespace {
 
-// Clock reads come at most this often: the card's shortest interval is 10 ms,
-// and each reading hands the thread to the browser, which costs a turn of
-// its event loop.
-constexpr double readingGapMs = 4;
+// Clock reads come on a grid of this step: each hands the thread to the
+// browser, which costs a turn of its event loop, so they are few; and a step
+// just over a third of the card's 20 ms and 200 ms intervals (which must be
+// exceeded) delays their steps by 2 % at most.
+constexpr double readingGapMs = 6.8;
 // A key poll without a clock read yields only when the browser has not had
 // the thread for this long, so input still arrives.
 constexpr double pollGapMs = 8;
 constexpr int keyBufferSize = 15;  // what a PC keyboard buffer holds
 // Samples rendered ahead of what the output has taken: enough to cover the
-// delay of the output's reports and one frame of the page.
-constexpr int64_t lookahead = 4096;
+// delay of the output's reports and a late turn of the page. Rendering
+// waits until half of it is left, so the output gets few, large blocks.
+constexpr int64_t lookahead = 8192;
 
 struct Web {
   double startMs = 0;
   double midnightOffset = 0;  // seconds since local midnight at start
   double lastYieldMs = 0;
+  double nextReadingMs = 0;  // the clock grid's next point
   int keysWaiting = 0;
   DisplayView display{};
   ScreenView view;
@@ -56,12 +59,14 @@ double traceTime() {
 
 // Renders what the output will want soon, never past the end of the queued
 // pauses: the event's writes are stamped there and must be queued before
-// the render reaches it.
+// the render reaches it. While no pause is queued the music has not started
+// (or has ended) and the timeline stands, so the music's first writes land
+// on the first samples.
 void renderAudio() {
-  if (!web.sound || !pageAudioRunning()) return;
-  int64_t target = static_cast<int64_t>(pageAudioTaken()) + lookahead;
-  if (web.queuePending) target = std::min(target, audioSampleAt(web.queueEnd));
-  audioRenderUpTo(web.timeline, target);
+  if (!web.sound || !web.queuePending || !pageAudioRunning()) return;
+  const auto taken = static_cast<int64_t>(pageAudioTaken());
+  if (web.timeline.position - taken > lookahead / 2) return;
+  audioRenderUpTo(web.timeline, std::min(taken + lookahead, audioSampleAt(web.queueEnd)));
 }
 
 void toPage(void*, const int16_t* samples, int count) {
@@ -80,7 +85,9 @@ void yieldFor(double ms) {
 }
 
 float clockReading() {
-  yieldFor(web.lastYieldMs + readingGapMs - pageNow());
+  const double now = pageNow();
+  web.nextReadingMs = std::max(web.nextReadingMs + readingGapMs, now);
+  yieldFor(web.nextReadingMs - now);
   return static_cast<float>(traceTime());
 }
 
