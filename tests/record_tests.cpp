@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -148,57 +149,37 @@ TEST(Record, StreamsAreWhatTheOptionsAsk) {
   struct Case {
     std::string program;
     std::vector<std::string> args;
-    std::string codec, pixels, size, rate, audio;  // audio: "" for none
+    std::string streams;  // codec, pixel format, size, frame rate, then the sound's codec
     double seconds;
   };
   const std::vector<Case> cases = {
       {larkcard,
        {"--record", "x.mp4", "--seconds", "1.5", "--scale", "1", "--fps", "30"},
-       "h264",
-       "yuv420p",
-       "640x480",
-       "30/1",
-       "aac",
+       "h264 yuv420p 640x480 30/1 aac",
        1.5},
       {larkcard,
        {"--record", "x.webm", "--seconds", "1", "--scale", "1", "--fps", "25"},
-       "vp9",
-       "yuv420p",
-       "640x480",
-       "25/1",
-       "opus",
+       "vp9 yuv420p 640x480 25/1 opus",
        1},
+      // The default size and rate; without a synthesiser a track of silence.
       {larkcard,
-       {"--record", "x.mp4", "--seconds", "0.5", "--no-fm"},  // the defaults, silence
-       "h264",
-       "yuv420p",
-       "1280x960",
-       "60/1",
-       "aac",
+       {"--record", "x.mp4", "--seconds", "0.5", "--no-fm"},
+       "h264 yuv420p 1280x960 60/1 aac",
+       0.5},
+      // --no-sound: no sound track at all.
+      {larkcard,
+       {"--record", "x.webm", "--seconds", "0.5", "--scale", "1", "--no-sound"},
+       "vp9 yuv420p 640x480 60/1",
        0.5},
       {larkmute,
        {"--record", "X.MP4", "--seconds", "0.7", "--scale", "1"},
-       "h264",
-       "yuv420p",
-       "640x480",
-       "60/1",
-       "",
+       "h264 yuv420p 640x480 60/1",
        0.7},
-      {larkcard,
-       {"--record", "x.gif", "--seconds", "1"},  // a GIF's own default rate
-       "gif",
-       "bgra",
-       "1280x960",
-       "20/1",
-       "",
-       1},
+      // A GIF's own default rate, silent even from larkcard.
+      {larkcard, {"--record", "x.gif", "--seconds", "1"}, "gif bgra 1280x960 20/1", 1},
       {larkmute,
        {"--record", "x.gif", "--seconds", "1", "--fps", "50", "--scale", "1"},
-       "gif",
-       "bgra",
-       "640x480",
-       "50/1",
-       "",
+       "gif bgra 640x480 50/1",
        1},
   };
   for (const Case& c : cases) {
@@ -207,18 +188,26 @@ TEST(Record, StreamsAreWhatTheOptionsAsk) {
     const ProgramResult result = run(c.program, c.args);
     ASSERT_EQ(result.exitCode, 0) << what << ": " << result.err;
     EXPECT_EQ(result.err, "") << what;  // no progress bar off a terminal
+    std::istringstream wanted(c.streams);
+    std::string codec, pixels, size, rate, audio;
+    wanted >> codec >> pixels >> size >> rate >> audio;
     auto fields = probe(c.args[1]);
     EXPECT_EQ(fields["0.codec_type"], "video") << what;
-    EXPECT_EQ(fields["0.codec_name"], c.codec) << what;
-    EXPECT_EQ(fields["0.pix_fmt"], c.pixels) << what;
-    EXPECT_EQ(fields["0.width"] + "x" + fields["0.height"], c.size) << what;
-    EXPECT_EQ(fields["0.r_frame_rate"], c.rate) << what;
-    const int fps = std::stoi(c.rate);
+    EXPECT_EQ(fields["0.codec_name"], codec) << what;
+    EXPECT_EQ(fields["0.pix_fmt"], pixels) << what;
+    EXPECT_EQ(fields["0.width"] + "x" + fields["0.height"], size) << what;
+    EXPECT_EQ(fields["0.r_frame_rate"], rate) << what;
+    const int fps = std::stoi(rate);
     EXPECT_NEAR(std::stod(fields["format.duration"]), c.seconds, 1.0 / fps) << what;
-    EXPECT_EQ(fields["1.codec_name"], c.audio) << what;
-    if (!c.audio.empty()) {
+    EXPECT_EQ(fields["1.codec_name"], audio) << what;
+    if (!audio.empty()) {
       EXPECT_EQ(fields["1.sample_rate"], "48000") << what;
       EXPECT_EQ(fields["1.channels"], "1") << what;
+    }
+    // An MP4's index comes before its data, so that it plays while it loads.
+    if (codec == "h264") {
+      const std::string bytes = readText(c.args[1]);
+      EXPECT_LT(bytes.find("moov"), bytes.find("mdat")) << what;
     }
     // Every frame is there, and no temporary file is left.
     EXPECT_EQ(fields["0.nb_read_frames"], std::to_string(std::lround(c.seconds * fps))) << what;
@@ -429,4 +418,28 @@ TEST(Record, AFailedOrStoppedRecordingLeavesNoFile) {
     EXPECT_EQ(result.exitCode, 130);
     EXPECT_TRUE(noVideoLeft("x.webm"));
   }
+}
+
+// On a terminal (here the pseudo-terminal of util-linux's script) the
+// recording shows a bar that fills to 100 %; off a terminal it is quiet, as
+// the probe test checks.
+TEST(Record, ATerminalShowsTheProgress) {
+  RecordFolder folder;
+  const ProgramResult result = runProgram(
+      "/usr/bin/script", {"-qec", larkmute + " --record x.gif --seconds 1 --scale 1", "/dev/null"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  std::vector<std::string> bars;
+  std::string line;
+  for (const char c : result.out) {
+    if (c == '\r' || c == '\n') {
+      if (!line.empty()) bars.push_back(line);
+      line.clear();
+    } else {
+      line += c;
+    }
+  }
+  ASSERT_GE(bars.size(), 3u) << result.out;
+  EXPECT_EQ(bars.front().rfind("larkmute: recording x.gif [", 0), 0u) << bars.front();
+  EXPECT_EQ(bars.back(), "larkmute: recording x.gif [" + std::string(40, '#') + "] 100%");
+  EXPECT_TRUE(fs::exists("x.gif"));
 }
