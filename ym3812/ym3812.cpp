@@ -494,20 +494,32 @@ struct Block {
   return out;
 }
 
-// melodicChannel - a channel over the block, its operators held in locals;
-// the carrier lands lateBy samples on (channels 6-8 a sample late).
-void melodicChannel(Ym3812& chip, int ch, Block& block, int lateBy) {
-  Ym3812Operator mod = chip.ops[modulatorSlot[ch]];
-  Ym3812Operator car = chip.ops[modulatorSlot[ch] + 3];
-  const int fb = feedback(chip, ch);
-  const bool add = additive(chip, ch);
+void channelLoop(Ym3812Operator& mod, Ym3812Operator& car, int fb, bool add, Block& block,
+                 int lateBy) {
   for (int i = 0; i < block.count; ++i) {
     const ChannelOut out = channelSample(mod, car, fb, add, block.lfo(i));
     block.mix[i] += out.modulator;
     block.mix[i + lateBy] += out.carrier;
   }
-  chip.ops[modulatorSlot[ch]] = mod;
-  chip.ops[modulatorSlot[ch] + 3] = car;
+}
+
+// melodicChannel - a channel over the block; the carrier lands lateBy
+// samples on (channels 6-8 a sample late). Over a long block the operators
+// are held in locals, which the compiler keeps in registers.
+void melodicChannel(Ym3812& chip, int ch, Block& block, int lateBy) {
+  Ym3812Operator& mod = chip.ops[modulatorSlot[ch]];
+  Ym3812Operator& car = chip.ops[modulatorSlot[ch] + 3];
+  const int fb = feedback(chip, ch);
+  const bool add = additive(chip, ch);
+  if (block.count < 16) {
+    channelLoop(mod, car, fb, add, block, lateBy);
+    return;
+  }
+  Ym3812Operator localMod = mod;
+  Ym3812Operator localCar = car;
+  channelLoop(localMod, localCar, fb, add, block, lateBy);
+  mod = localMod;
+  car = localCar;
 }
 
 uint32_t noiseBit(const Ym3812& chip);
