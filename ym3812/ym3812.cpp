@@ -316,7 +316,7 @@ int sustainTarget(const Ym3812Operator& op) {
     env += step;
     if (env > silence) env = silence;
   }
-  op.envelope = static_cast<uint16_t>(env);
+  op.envelope = env;
 }
 
 // slowestOctave - the lowest rate octave that can step at clock: octave o
@@ -386,8 +386,10 @@ struct Lfo {
   int slowest;     // slowest rate octave that can step at this clock
 };
 
-int tremoloOf(const Ym3812& chip) {
-  const int position = static_cast<int>((chip.sampleCount >> 6) % tremoloPositions);
+// tremoloAt - the tremolo level of sample count (64 samples a step up or
+// down the triangle).
+int tremoloAt(const Ym3812& chip, uint32_t count) {
+  const int position = static_cast<int>((count >> 6) % tremoloPositions);
   const int value = position <= tremoloPositions / 2 ? position : tremoloPositions - position;
   return deepTremolo(chip) ? value >> 2 : value >> 4;
 }
@@ -458,19 +460,54 @@ struct ChannelOut {
   int32_t carrier;
 };
 
-[[gnu::always_inline]] inline ChannelOut channelOut(Ym3812& chip, int ch, const Lfo& lfo) {
-  Ym3812Operator& mod = chip.ops[modulatorSlot[ch]];
-  Ym3812Operator& car = chip.ops[modulatorSlot[ch] + 3];
+// One render block: the per-sample values all channels share, and the mix
+// (one more sample for the late carriers of its last sample).
+constexpr int maxBlock = 256;
+
+// Filled by renderBlock for the samples it renders (left uninitialised, so
+// that a one-sample block costs no more than its sample).
+struct Block {
+  int count;
+  uint32_t clock;  // envelope clock of the first sample
+  uint8_t tremolo[maxBlock];
+  uint8_t slowest[maxBlock];
+  int32_t mix[maxBlock + 1];
+
+  Lfo lfo(int i) const { return {tremolo[i], clock + static_cast<uint32_t>(i), slowest[i]}; }
+};
+
+// channelSample - one sample of a two-operator channel: both phases advance,
+// the modulator (with its feedback) and the carrier sound, both envelopes
+// step.
+[[gnu::always_inline]] inline ChannelOut channelSample(Ym3812Operator& mod, Ym3812Operator& car,
+                                                       int fb, bool add, const Lfo& lfo) {
   advance(mod);
   advance(car);
-  const int32_t m = runModulator(mod, modulatorPhase(chip, mod, ch), lfo);
+  uint32_t modPhase = mod.phase >> 9;
+  if (fb) modPhase += static_cast<uint32_t>((mod.out + mod.previous) >> (9 - fb));
+  const int32_t m = runModulator(mod, modPhase, lfo);
   const ChannelOut out =
-      additive(chip, ch)
-          ? ChannelOut{m, runOperator(car, car.phase >> 9, lfo)}
+      add ? ChannelOut{m, runOperator(car, car.phase >> 9, lfo)}
           : ChannelOut{0, runOperator(car, (car.phase >> 9) + static_cast<uint32_t>(m), lfo)};
   stepDue(mod, lfo);
   stepDue(car, lfo);
   return out;
+}
+
+// melodicChannel - a channel over the block, its operators held in locals;
+// the carrier lands lateBy samples on (channels 6-8 a sample late).
+void melodicChannel(Ym3812& chip, int ch, Block& block, int lateBy) {
+  Ym3812Operator mod = chip.ops[modulatorSlot[ch]];
+  Ym3812Operator car = chip.ops[modulatorSlot[ch] + 3];
+  const int fb = feedback(chip, ch);
+  const bool add = additive(chip, ch);
+  for (int i = 0; i < block.count; ++i) {
+    const ChannelOut out = channelSample(mod, car, fb, add, block.lfo(i));
+    block.mix[i] += out.modulator;
+    block.mix[i + lateBy] += out.carrier;
+  }
+  chip.ops[modulatorSlot[ch]] = mod;
+  chip.ops[modulatorSlot[ch] + 3] = car;
 }
 
 uint32_t noiseBit(const Ym3812& chip);
@@ -484,7 +521,8 @@ uint32_t cymbalBit(uint32_t h, uint32_t t) {
 // rhythmOut - channels 6-8 as the drums: BD is channel 6's voice, HH and TOM
 // sound at once, BD, SD and TC a sample late like the carriers they are.
 ChannelOut rhythmOut(Ym3812& chip, const Lfo& lfo) {
-  const ChannelOut bd = channelOut(chip, 6, lfo);
+  const ChannelOut bd =
+      channelSample(chip.ops[12], chip.ops[15], feedback(chip, 6), additive(chip, 6), lfo);
   for (int slot = 13; slot < 18; ++slot)
     if (slot != 15) advance(chip.ops[slot]);
   Ym3812Operator& hh = chip.ops[13];
@@ -578,44 +616,76 @@ void ym3812Write(Ym3812& chip, int reg, int value) {
   }
 }
 
-int16_t ym3812Sample(Ym3812& chip) {
+namespace {
+
+// rhythmBlock - channels 6-8 as the drums over the block, sample by sample
+// (HH and TC share phase bits, SD and HH the noise).
+void rhythmBlock(Ym3812& chip, Block& block) {
+  int32_t late = chip.lateMix;
+  for (int i = 0; i < block.count; ++i) {
+    chip.previousTcPhase = chip.ops[17].phase >> 9;
+    const ChannelOut out = rhythmOut(chip, block.lfo(i));
+    block.mix[i] += (out.modulator + late) * 2;
+    late = out.carrier;
+    stepNoise(chip);
+  }
+  chip.lateMix = late;
+}
+
+// renderBlock - count samples (at most maxBlock, within one vibrato step).
+void renderBlock(Ym3812& chip, int16_t* out, int count) {
   // The vibrato moves on every 1024 samples.
   if ((chip.sampleCount & 1023) == 0) refreshAll(chip);
-  const Lfo lfo{chip.tremolo, chip.envelopeClock, slowestOctave(chip.envelopeClock)};
-  chip.previousTcPhase = chip.ops[17].phase >> 9;
-  int32_t mix = 0;
-  for (int ch = 0; ch < 6; ++ch) {
-    const ChannelOut out = channelOut(chip, ch, lfo);
-    mix += out.modulator + out.carrier;
+  Block block;
+  block.count = count;
+  block.clock = chip.envelopeClock;
+  // Quirk: the tremolo level is taken a sample ahead, so a new depth in BDh
+  // is heard one sample after the write.
+  block.tremolo[0] = chip.tremolo;
+  for (int i = 0; i < count; ++i) {
+    if (i > 0) block.tremolo[i] = static_cast<uint8_t>(tremoloAt(chip, chip.sampleCount + i));
+    block.slowest[i] = static_cast<uint8_t>(slowestOctave(chip.envelopeClock + i));
+    block.mix[i] = 0;
   }
+  block.mix[count] = 0;
+  for (int ch = 0; ch < 6; ++ch) melodicChannel(chip, ch, block, 0);
   // Quirk: the carriers of channels 6-8 reach the output one sample after
   // everything else; in rhythm mode the output takes channels 6-8 twice,
   // the late carriers of the sample before included.
-  ChannelOut late{0, 0};
   if (rhythmMode(chip)) {
-    late = rhythmOut(chip, lfo);
+    rhythmBlock(chip, block);
   } else {
-    for (int ch = 6; ch < 9; ++ch) {
-      const ChannelOut out = channelOut(chip, ch, lfo);
-      late.modulator += out.modulator;
-      late.carrier += out.carrier;
-    }
+    block.mix[0] += chip.lateMix;
+    for (int ch = 6; ch < 9; ++ch) melodicChannel(chip, ch, block, 1);
+    chip.lateMix = block.mix[count];
+    for (int i = 0; i < count; ++i) stepNoise(chip);
   }
-  mix += (late.modulator + chip.lateMix) * (rhythmMode(chip) ? 2 : 1);
-  chip.lateMix = late.carrier;
-  ++chip.envelopeClock;
-  stepNoise(chip);
-  ++chip.sampleCount;
-  // Quirk: the tremolo level is taken a sample ahead, so a new depth in BDh
-  // is heard one sample after the write.
-  chip.tremolo = static_cast<uint8_t>(tremoloOf(chip));
-  if (mix > 32767) mix = 32767;
-  if (mix < -32768) mix = -32768;
-  return static_cast<int16_t>(mix);
+  chip.envelopeClock += static_cast<uint32_t>(count);
+  chip.sampleCount += static_cast<uint32_t>(count);
+  chip.tremolo = static_cast<uint8_t>(tremoloAt(chip, chip.sampleCount));
+  for (int i = 0; i < count; ++i) {
+    const int32_t mix = block.mix[i];
+    out[i] = static_cast<int16_t>(mix > 32767 ? 32767 : mix < -32768 ? -32768 : mix);
+  }
+}
+
+}  // namespace
+
+int16_t ym3812Sample(Ym3812& chip) {
+  int16_t sample;
+  renderBlock(chip, &sample, 1);
+  return sample;
 }
 
 void ym3812Render(Ym3812& chip, int16_t* out, int count) {
-  for (int i = 0; i < count; ++i) out[i] = ym3812Sample(chip);
+  while (count > 0) {
+    const int toVibratoStep = 1024 - static_cast<int>(chip.sampleCount & 1023);
+    int n = count < maxBlock ? count : maxBlock;
+    if (n > toVibratoStep) n = toVibratoStep;
+    renderBlock(chip, out, n);
+    out += n;
+    count -= n;
+  }
 }
 
 int ym3812LogSin(int index) {
