@@ -300,43 +300,56 @@ TEST(Record, SoundKeepsTimeWithThePictures) {
 }
 
 // The text band of a frame holding the first line: lit exactly where the
-// glyphs of the centred line are.
+// glyphs of the centred line are (in H.264 and VP9, lit where a pixel is
+// far from the band's colour; each screen pixel is a 2 x 2 block there).
 TEST(Record, ACardsOwnGreetingIsWhatTheVideoShows) {
-  RecordFolder folder;
+  struct Case {
+    std::string file;
+    int scale;
+    int tolerance;  // how far an unlit pixel may be from the band's colour
+  };
+  const std::vector<Case> cases = {{"x.gif", 1, 0}, {"x.mp4", 2, 24}, {"x.webm", 2, 24}};
   const std::string line = "Šťastný nový rok! Καλή χρονιά!";
-  const std::string text = line + "\nPF 2027\n";
-  folder.write("greeting.txt", std::vector<uint8_t>(text.begin(), text.end()));
-  const ProgramResult result =
-      run(larkmute, {"--record", "x.gif", "--seconds", "2", "--scale", "1", "--fps", "10"});
-  ASSERT_EQ(result.exitCode, 0) << result.err;
-  const auto frames = decodeFrames("x.gif", 640, 480);
-  ASSERT_EQ(frames.size(), 20u);
-  const std::vector<uint8_t>& frame = frames[15];  // 1.5 s: the line holds
   std::u32string characters;
   for (size_t pos = 0; pos < line.size();) characters += nextCharacter(line, pos);
   const int first = 10 + static_cast<int>(60 - characters.size()) / 2;
-  auto pixel = [&](int x, int y) {
-    const size_t at = (static_cast<size_t>(y) * 640 + x) * 3;
-    return std::vector<uint8_t>(frame.begin() + static_cast<long>(at),
-                                frame.begin() + static_cast<long>(at + 3));
-  };
-  const std::vector<uint8_t> band = pixel(0, 40);
-  int lit = 0;
-  for (int column = 10; column <= 69; ++column) {
-    const int i = column - first;
-    const uint8_t* glyph = i >= 0 && i < static_cast<int>(characters.size())
-                               ? findGlyph(characters[static_cast<size_t>(i)])
-                               : findGlyph(U' ');
-    ASSERT_NE(glyph, nullptr);
-    for (int y = 0; y < 16; ++y)
-      for (int x = 0; x < 8; ++x) {
-        const bool on = (glyph[y] >> (7 - x)) & 1;
-        lit += on;
-        ASSERT_EQ(pixel((column - 1) * 8 + x, 32 + y) != band, on)
-            << "column " << column << " at " << x << "," << y;
-      }
+  for (const Case& c : cases) {
+    RecordFolder folder;
+    const std::string text = line + "\nPF 2027\n";
+    folder.write("greeting.txt", std::vector<uint8_t>(text.begin(), text.end()));
+    const ProgramResult result = run(larkcard, {"--record", c.file, "--seconds", "2", "--scale",
+                                                std::to_string(c.scale), "--fps", "10"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const int width = 640 * c.scale;
+    const auto frames = decodeFrames(c.file, width, 480 * c.scale);
+    ASSERT_EQ(frames.size(), 20u) << c.file;
+    const std::vector<uint8_t>& frame = frames[15];  // 1.5 s: the line holds
+    // How far the screen pixel at (x, y) is from the band's colour.
+    auto distance = [&](int x, int y) {
+      const auto at = [&](int px, int py) {
+        return frame.data() + (static_cast<size_t>(py * c.scale) * width + px * c.scale) * 3;
+      };
+      int most = 0;
+      for (int k = 0; k < 3; ++k) most = std::max(most, std::abs(at(x, y)[k] - at(0, 40)[k]));
+      return most;
+    };
+    int lit = 0;
+    for (int column = 10; column <= 69; ++column) {
+      const int i = column - first;
+      const uint8_t* glyph = i >= 0 && i < static_cast<int>(characters.size())
+                                 ? findGlyph(characters[static_cast<size_t>(i)])
+                                 : findGlyph(U' ');
+      ASSERT_NE(glyph, nullptr);
+      for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 8; ++x) {
+          const bool on = (glyph[y] >> (7 - x)) & 1;
+          lit += on;
+          ASSERT_EQ(distance((column - 1) * 8 + x, 32 + y) > c.tolerance, on)
+              << c.file << ": column " << column << " at " << x << "," << y;
+        }
+    }
+    EXPECT_GT(lit, 200) << c.file;
   }
-  EXPECT_GT(lit, 200);
 }
 
 TEST(Record, AFileThatCannotBeWrittenEndsItBeforeAnyWork) {
