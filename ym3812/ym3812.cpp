@@ -445,14 +445,6 @@ int waveOf(const Ym3812& chip, const Ym3812Operator& op) {
   stepEnvelope(op, lfo.clock, lfo.slowest);
 }
 
-[[gnu::always_inline]] inline uint32_t modulatorPhase(const Ym3812& chip, const Ym3812Operator& op,
-                                                      int ch) {
-  const int fb = feedback(chip, ch);
-  const uint32_t base = op.phase >> 9;
-  if (!fb) return base;
-  return base + static_cast<uint32_t>((op.out + op.previous) >> (9 - fb));
-}
-
 // What a channel gives the output: the modulator's share (with CNT set) and
 // the carrier's, which for channels 6-8 reaches the output a sample late.
 struct ChannelOut {
