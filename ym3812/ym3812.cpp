@@ -486,13 +486,48 @@ struct Block {
   return out;
 }
 
-void channelLoop(Ym3812Operator& mod, Ym3812Operator& car, int fb, bool add, Block& block,
-                 int lateBy) {
+[[gnu::always_inline]] inline void channelLoop(Ym3812Operator& mod, Ym3812Operator& car, int fb,
+                                               bool add, Block& block, int lateBy) {
   for (int i = 0; i < block.count; ++i) {
     const ChannelOut out = channelSample(mod, car, fb, add, block.lfo(i));
     block.mix[i] += out.modulator;
     block.mix[i + lateBy] += out.carrier;
   }
+}
+
+bool resting(const Ym3812Operator& op) {
+  return op.stage == release && op.envelope == silence;
+}
+
+// restingLoop - the block's samples of a channel whose operators are both
+// released to silence (nothing can wake them before the next write): their
+// envelopes rest, and each output is only the sign its wave gives, -1 on the
+// sine's negative half; the phases advance as always.
+void restingLoop(Ym3812Operator& mod, Ym3812Operator& car, int fb, bool add, Block& block,
+                 int lateBy) {
+  const bool modSigned = mod.wave == 0;
+  const bool carSigned = car.wave == 0;
+  uint32_t modPhase = mod.phase;
+  uint32_t carPhase = car.phase;
+  int32_t out = mod.out;
+  int32_t previous = mod.previous;
+  for (int i = 0; i < block.count; ++i) {
+    modPhase = (modPhase + mod.step) & 0x7FFFF;
+    carPhase = (carPhase + car.step) & 0x7FFFF;
+    uint32_t modulated = modPhase >> 9;
+    if (fb) modulated += static_cast<uint32_t>((out + previous) >> (9 - fb));
+    const int32_t m = modSigned ? -static_cast<int32_t>((modulated >> 9) & 1) : 0;
+    previous = out;
+    out = m;
+    const uint32_t carried = (carPhase >> 9) + (add ? 0 : static_cast<uint32_t>(m));
+    const int32_t c = carSigned ? -static_cast<int32_t>((carried >> 9) & 1) : 0;
+    if (add) block.mix[i] += m;
+    block.mix[i + lateBy] += c;
+  }
+  mod.phase = modPhase;
+  car.phase = carPhase;
+  mod.out = out;
+  mod.previous = previous;
 }
 
 // melodicChannel - a channel over the block; the carrier lands lateBy
@@ -503,6 +538,10 @@ void melodicChannel(Ym3812& chip, int ch, Block& block, int lateBy) {
   Ym3812Operator& car = chip.ops[modulatorSlot[ch] + 3];
   const int fb = feedback(chip, ch);
   const bool add = additive(chip, ch);
+  if (resting(mod) && resting(car)) {
+    restingLoop(mod, car, fb, add, block, lateBy);
+    return;
+  }
   if (block.count < 16) {
     channelLoop(mod, car, fb, add, block, lateBy);
     return;
@@ -646,8 +685,13 @@ void renderBlock(Ym3812& chip, int16_t* out, int count) {
   // Quirk: the tremolo level is taken a sample ahead, so a new depth in BDh
   // is heard one sample after the write.
   block.tremolo[0] = chip.tremolo;
+  int tremolo = -1;  // the level moves only every 64 samples
   for (int i = 0; i < count; ++i) {
-    if (i > 0) block.tremolo[i] = static_cast<uint8_t>(tremoloAt(chip, chip.sampleCount + i));
+    const uint32_t sample = chip.sampleCount + static_cast<uint32_t>(i);
+    if (i > 0) {
+      if (tremolo < 0 || (sample & 63) == 0) tremolo = tremoloAt(chip, sample);
+      block.tremolo[i] = static_cast<uint8_t>(tremolo);
+    }
     block.slowest[i] = static_cast<uint8_t>(slowestOctave(chip.envelopeClock + i));
     block.mix[i] = 0;
   }
