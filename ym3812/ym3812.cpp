@@ -4,7 +4,15 @@
 //   phase (10 bits) + modulation -> waveform -> log-sine attenuation (4.8 fixed
 //   point, 1/256 of a halving) + (envelope + TL + KSL + tremolo) * 8
 //   -> exponent table -> 13-bit magnitude, sign by one's complement.
+//
+// The tables are the chip's ROMs and the application manual's tables. The
+// timing (which sample a write, an envelope step or an LFO step is first
+// heard on, the carriers of channels 6-8 a sample late, the noise generator's
+// steps) was measured sample for sample on the reference generator the tests
+// compare this core with, and follows it exactly.
 #include "ym3812/ym3812.h"
+
+#include <bit>
 
 namespace {
 
@@ -59,15 +67,18 @@ constexpr uint8_t kslShift[4] = {8, 1, 2, 0};
 // 12, 15, 15: the manual's table, the halves kept whole).
 constexpr uint8_t multiplierTable[16] = {1, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 20, 24, 24, 30, 30};
 
-// Envelope steps of the four rates within an octave of rates: which of eight
-// consecutive step times advance the envelope (rates 0-47) or advance it twice
-// as far (48-59).
+// Envelope steps of the four rates of an octave, 0 or 1 attenuation step at
+// each of eight consecutive step times (rates 4-51: octave o has a step time
+// every 2^(12 - o) samples, so octave 12 every sample); measured, and the
+// pattern the rate tables of the manual average to.
 constexpr uint8_t stepPattern[4][8] = {{0, 1, 0, 1, 0, 1, 0, 1},
                                        {0, 1, 0, 1, 1, 1, 0, 1},
                                        {0, 1, 1, 1, 0, 1, 1, 1},
                                        {0, 1, 1, 1, 1, 1, 1, 1}};
 
-// Rates 52-59: the sample times of eight at which the step is doubled.
+// Rates 52-59 step every sample, 1 (octave 13) or 2 (14) at a time; these are
+// the samples of eight at which the step is doubled (measured). Rates 60-63
+// step by 4.
 constexpr uint8_t doublePattern[4][8] = {{0, 0, 0, 0, 0, 0, 0, 0},
                                          {1, 1, 0, 0, 0, 0, 0, 0},
                                          {1, 1, 0, 0, 1, 1, 0, 0},
@@ -76,6 +87,7 @@ constexpr uint8_t doublePattern[4][8] = {{0, 0, 0, 0, 0, 0, 0, 0},
 enum Stage : uint8_t { attack, decay, sustain, release };
 
 constexpr int silence = 511;
+constexpr int inaudible = 384;         // attenuation (envelope units) that leaves only a sign
 constexpr int tremoloPositions = 210;  // the tremolo triangle, one step every 64 samples
 
 // Operator slot of each channel's modulator; its carrier is three slots on.
@@ -164,6 +176,11 @@ int keyScaleLevel(int fnum, int block, int field) {
   return level > 0 ? level >> kslShift[field] : 0;
 }
 
+uint32_t vibratoIncrement(const Ym3812& chip, const Ym3812Operator& op, int ch);
+int stageRate(const Ym3812Operator& op, int stage);
+int waveOf(const Ym3812& chip, const Ym3812Operator& op);
+int sustainTarget(const Ym3812Operator& op);
+
 // refresh - the cached values of an operator that follow from its channel's
 // frequency and its own registers.
 void refresh(Ym3812& chip, int slot) {
@@ -174,6 +191,18 @@ void refresh(Ym3812& chip, int slot) {
   op.keyScale = static_cast<uint8_t>(chip.keyCode[ch] >> (fullKeyScale(op) ? 0 : 2));
   op.level = static_cast<uint16_t>(totalLevel(op) * 4 +
                                    keyScaleLevel(chip.fnum[ch], chip.block[ch], kslField(op)));
+  for (int stage = attack; stage <= release; ++stage)
+    op.rates[stage] = static_cast<uint8_t>(stageRate(op, stage));
+  op.step = vibratoIncrement(chip, op, ch);
+  op.wave = static_cast<uint8_t>(waveOf(chip, op));
+  op.tremoloMask = tremoloOn(op) ? 0xFF : 0;
+  op.sustainTarget = static_cast<uint8_t>(sustainTarget(op));
+}
+
+// refreshAll - every operator's cached values, after a chip-wide change
+// (wave select, vibrato depth or the vibrato's next position).
+void refreshAll(Ym3812& chip) {
+  for (int slot = 0; slot < 18; ++slot) refresh(chip, slot);
 }
 
 void refreshChannel(Ym3812& chip, int ch) {
@@ -214,9 +243,12 @@ void rhythmKeys(Ym3812& chip) {
   setKey(chip.ops[17], 2, bits & 0x02);
 }
 
-int rateOf(const Ym3812Operator& op) {
+// stageRate - the effective rate (0-63) of a stage: its 4-bit field times
+// four plus the key scale offset, 0 while the field is 0 (a held sustain
+// has none).
+int stageRate(const Ym3812Operator& op, int stage) {
   int field = 0;
-  switch (op.stage) {
+  switch (stage) {
     case attack:
       field = attackRate(op);
       break;
@@ -235,7 +267,11 @@ int rateOf(const Ym3812Operator& op) {
   return rate < 63 ? rate : 63;
 }
 
-int envelopeStep(int rate, uint32_t clock) {
+int rateOf(const Ym3812Operator& op) {
+  return op.rates[op.stage];
+}
+
+[[gnu::always_inline]] inline int envelopeStep(int rate, uint32_t clock) {
   const int octave = rate >> 2;
   const int row = rate & 3;
   if (octave == 0) return 0;
@@ -255,7 +291,10 @@ int sustainTarget(const Ym3812Operator& op) {
   return sustainLevel(op) == 15 ? 31 : sustainLevel(op);
 }
 
-void stepEnvelope(Ym3812Operator& op, uint32_t clock) {
+// stepEnvelope - one envelope step at clock; rate octaves below slowest
+// cannot step at this clock (their step times fall on multiples of a higher
+// power of two).
+[[gnu::always_inline]] inline void stepEnvelope(Ym3812Operator& op, uint32_t clock, int slowest) {
   int env = op.envelope;
   // Quirk: a stage that has reached its end hands over to the next one in a
   // step of its own, which leaves the attenuation as it is.
@@ -263,11 +302,12 @@ void stepEnvelope(Ym3812Operator& op, uint32_t clock) {
     op.stage = decay;
     return;
   }
-  if (op.stage == decay && (env >> 4) >= sustainTarget(op)) {
+  if (op.stage == decay && (env >> 4) >= op.sustainTarget) {
     op.stage = sustain;
     return;
   }
   const int rate = rateOf(op);
+  if ((rate >> 2) < slowest) return;
   const int step = envelopeStep(rate, clock);
   if (op.stage == attack) {
     if (step) env += (~env * step) >> 3;
@@ -276,53 +316,89 @@ void stepEnvelope(Ym3812Operator& op, uint32_t clock) {
     env += step;
     if (env > silence) env = silence;
   }
-  op.envelope = static_cast<uint16_t>(env);
+  op.envelope = env;
 }
 
-// waveLog - the waveform at a 10-bit phase as log attenuation and sign
-// (bit 15). Waveforms 1 and 3 are silent where the sine would be cut.
-uint32_t waveLog(int wave, uint32_t phase) {
-  phase &= 0x3FF;
-  const uint32_t quarter = (phase & 0x100) ? (~phase & 0xFF) : (phase & 0xFF);
-  const uint32_t negative = (phase & 0x200) ? 0x8000u : 0u;
-  switch (wave) {
-    case 0:
-      return logSinTable[quarter] | negative;
-    case 1:
-      return negative ? 0x1000u : logSinTable[quarter];
-    case 2:
-      return logSinTable[quarter];
-    default:
-      return (phase & 0x100) ? 0x1000u : logSinTable[phase & 0xFF];
-  }
+// slowestOctave - the lowest rate octave that can step at clock: octave o
+// steps only where the clock's low 12 - o bits are 0.
+int slowestOctave(uint32_t clock) {
+  const int zeros = clock ? std::countr_zero(clock) : 32;
+  return zeros >= 11 ? 1 : 12 - zeros;
 }
 
-// operatorOut - one operator at phase with attenuation level (envelope units).
-int32_t operatorOut(int wave, uint32_t phase, int level) {
-  const uint32_t wl = waveLog(wave, phase);
-  uint32_t att = (wl & 0x7FFF) + (static_cast<uint32_t>(level) << 3);
-  if (att > 0x1FFF) att = 0x1FFF;
-  const int32_t magnitude = ((expTable[(att & 0xFF) ^ 0xFF] | 0x400) << 1) >> (att >> 8);
-  // Quirk: the sign inverts every bit, so a silent operator still gives -1
-  // on the negative half of its wave.
-  return (wl & 0x8000) ? ~magnitude : magnitude;
-}
-
-struct Lfo {
-  int tremolo;  // envelope units for the operators with AM
-  int vibratoPosition;
+// The four waveforms over a whole cycle (1024 phase steps) as log-sine
+// attenuation with the sign in bit 15, made from the quarter-wave ROM: sine,
+// half sine (silent, 1000h, where the sine is negative), absolute sine, and
+// quarter pulses (the rising quarters only).
+struct WaveTables {
+  uint16_t log[4][1024];
 };
 
-int tremoloOf(const Ym3812& chip) {
-  const int position = static_cast<int>((chip.sampleCount >> 6) % tremoloPositions);
+constexpr WaveTables makeWaveTables() {
+  WaveTables tables{};
+  for (uint32_t phase = 0; phase < 1024; ++phase) {
+    const uint32_t quarter = (phase & 0x100) ? (~phase & 0xFF) : (phase & 0xFF);
+    const bool negative = phase & 0x200;
+    const uint16_t sine = logSinTable[quarter];
+    tables.log[0][phase] = static_cast<uint16_t>(sine | (negative ? 0x8000 : 0));
+    tables.log[1][phase] = negative ? uint16_t{0x1000} : sine;
+    tables.log[2][phase] = sine;
+    tables.log[3][phase] = (phase & 0x100) ? uint16_t{0x1000} : logSinTable[phase & 0xFF];
+  }
+  return tables;
+}
+
+constexpr WaveTables waveTables = makeWaveTables();
+
+// The exponent ROM read backwards with its implied 1024, doubled: the
+// 13-bit magnitude of an attenuation's fraction before its integer shift.
+struct ExpTable {
+  uint16_t magnitude[256];
+};
+
+constexpr ExpTable makeExpTable() {
+  ExpTable table{};
+  for (int i = 0; i < 256; ++i)
+    table.magnitude[i] = static_cast<uint16_t>((expTable[i ^ 0xFF] | 0x400) << 1);
+  return table;
+}
+
+constexpr ExpTable expMagnitude = makeExpTable();
+
+// operatorOut - one operator at phase with attenuation level (envelope
+// units, at most 511, so that the sum stays below 2000h).
+[[gnu::always_inline]] inline int32_t operatorOut(int wave, uint32_t phase, int level) {
+  // From this level on the exponent's shift leaves nothing of any waveform
+  // value; only the sine's sign is left.
+  if (level >= inaudible) return wave == 0 ? -static_cast<int32_t>((phase >> 9) & 1) : 0;
+  const uint32_t wl = waveTables.log[wave][phase & 0x3FF];
+  const uint32_t att = (wl & 0x7FFF) + (static_cast<uint32_t>(level) << 3);
+  const int32_t magnitude = expMagnitude.magnitude[att & 0xFF] >> (att >> 8);
+  // Quirk: the sign inverts every bit, so a silent operator still gives -1
+  // on the negative half of its wave.
+  return magnitude ^ -static_cast<int32_t>(wl >> 15);
+}
+
+// What every operator of one sample shares.
+struct Lfo {
+  int tremolo;     // envelope units for the operators with AM
+  uint32_t clock;  // envelope clock
+  int slowest;     // slowest rate octave that can step at this clock
+};
+
+// tremoloAt - the tremolo level of sample count (64 samples a step up or
+// down the triangle).
+int tremoloAt(const Ym3812& chip, uint32_t count) {
+  const int position = static_cast<int>((count >> 6) % tremoloPositions);
   const int value = position <= tremoloPositions / 2 ? position : tremoloPositions - position;
   return deepTremolo(chip) ? value >> 2 : value >> 4;
 }
 
 // vibratoIncrement - the phase step with the vibrato's F-number offset: the
 // F-number's top three bits, scaled by the position in an eight-step cycle.
-uint32_t vibratoIncrement(const Ym3812& chip, const Ym3812Operator& op, int ch, int position) {
+uint32_t vibratoIncrement(const Ym3812& chip, const Ym3812Operator& op, int ch) {
   if (!vibratoOn(op)) return op.increment;
+  const int position = static_cast<int>((chip.sampleCount >> 10) & 7);
   const int fnum = chip.fnum[ch];
   int range = (fnum >> 7) & 7;
   if ((position & 3) != 2) range >>= 1;
@@ -334,8 +410,8 @@ uint32_t vibratoIncrement(const Ym3812& chip, const Ym3812Operator& op, int ch, 
          1;
 }
 
-int levelOf(const Ym3812Operator& op, int tremolo) {
-  int level = op.envelope + op.level + (tremoloOn(op) ? tremolo : 0);
+[[gnu::always_inline]] inline int levelOf(const Ym3812Operator& op, int tremolo) {
+  const int level = op.envelope + op.level + (tremolo & op.tremoloMask);
   return level < silence ? level : silence;
 }
 
@@ -343,22 +419,30 @@ int waveOf(const Ym3812& chip, const Ym3812Operator& op) {
   return waveSelect(chip) ? waveField(op) : 0;
 }
 
-void advance(Ym3812& chip, Ym3812Operator& op, int ch, int vibrato) {
-  op.phase = (op.phase + vibratoIncrement(chip, op, ch, vibrato)) & 0x7FFFF;
+[[gnu::always_inline]] inline void advance(Ym3812Operator& op) {
+  op.phase = (op.phase + op.step) & 0x7FFFF;
 }
 
-int32_t runOperator(Ym3812& chip, Ym3812Operator& op, uint32_t phase, const Lfo& lfo) {
-  const int32_t out = operatorOut(waveOf(chip, op), phase, levelOf(op, lfo.tremolo));
+// runOperator - an operator's output at phase; modulators keep their last
+// two outputs for the feedback.
+[[gnu::always_inline]] inline int32_t runOperator(Ym3812Operator& op, uint32_t phase,
+                                                  const Lfo& lfo) {
+  return operatorOut(op.wave, phase, levelOf(op, lfo.tremolo));
+}
+
+[[gnu::always_inline]] inline int32_t runModulator(Ym3812Operator& op, uint32_t phase,
+                                                   const Lfo& lfo) {
+  const int32_t out = runOperator(op, phase, lfo);
   op.previous = op.out;
   op.out = out;
   return out;
 }
 
-uint32_t modulatorPhase(const Ym3812& chip, const Ym3812Operator& op, int ch) {
-  const int fb = feedback(chip, ch);
-  const uint32_t base = op.phase >> 9;
-  if (!fb) return base;
-  return base + static_cast<uint32_t>((op.out + op.previous) >> (9 - fb));
+// stepDue - the envelope's step after the operator's output, unless it has
+// been released to silence (then it rests).
+[[gnu::always_inline]] inline void stepDue(Ym3812Operator& op, const Lfo& lfo) {
+  if (op.envelope == silence && op.stage == release) return;
+  stepEnvelope(op, lfo.clock, lfo.slowest);
 }
 
 // What a channel gives the output: the modulator's share (with CNT set) and
@@ -368,12 +452,66 @@ struct ChannelOut {
   int32_t carrier;
 };
 
-ChannelOut channelOut(Ym3812& chip, int ch, const Lfo& lfo) {
+// One render block: the per-sample values all channels share, and the mix
+// (one more sample for the late carriers of its last sample).
+constexpr int maxBlock = 256;
+
+// Filled by renderBlock for the samples it renders (left uninitialised, so
+// that a one-sample block costs no more than its sample).
+struct Block {
+  int count;
+  uint32_t clock;  // envelope clock of the first sample
+  uint8_t tremolo[maxBlock];
+  uint8_t slowest[maxBlock];
+  int32_t mix[maxBlock + 1];
+
+  Lfo lfo(int i) const { return {tremolo[i], clock + static_cast<uint32_t>(i), slowest[i]}; }
+};
+
+// channelSample - one sample of a two-operator channel: both phases advance,
+// the modulator (with its feedback) and the carrier sound, both envelopes
+// step.
+[[gnu::always_inline]] inline ChannelOut channelSample(Ym3812Operator& mod, Ym3812Operator& car,
+                                                       int fb, bool add, const Lfo& lfo) {
+  advance(mod);
+  advance(car);
+  uint32_t modPhase = mod.phase >> 9;
+  if (fb) modPhase += static_cast<uint32_t>((mod.out + mod.previous) >> (9 - fb));
+  const int32_t m = runModulator(mod, modPhase, lfo);
+  const ChannelOut out =
+      add ? ChannelOut{m, runOperator(car, car.phase >> 9, lfo)}
+          : ChannelOut{0, runOperator(car, (car.phase >> 9) + static_cast<uint32_t>(m), lfo)};
+  stepDue(mod, lfo);
+  stepDue(car, lfo);
+  return out;
+}
+
+void channelLoop(Ym3812Operator& mod, Ym3812Operator& car, int fb, bool add, Block& block,
+                 int lateBy) {
+  for (int i = 0; i < block.count; ++i) {
+    const ChannelOut out = channelSample(mod, car, fb, add, block.lfo(i));
+    block.mix[i] += out.modulator;
+    block.mix[i + lateBy] += out.carrier;
+  }
+}
+
+// melodicChannel - a channel over the block; the carrier lands lateBy
+// samples on (channels 6-8 a sample late). Over a long block the operators
+// are held in locals, which the compiler keeps in registers.
+void melodicChannel(Ym3812& chip, int ch, Block& block, int lateBy) {
   Ym3812Operator& mod = chip.ops[modulatorSlot[ch]];
   Ym3812Operator& car = chip.ops[modulatorSlot[ch] + 3];
-  const int32_t m = runOperator(chip, mod, modulatorPhase(chip, mod, ch), lfo);
-  if (additive(chip, ch)) return {m, runOperator(chip, car, car.phase >> 9, lfo)};
-  return {0, runOperator(chip, car, (car.phase >> 9) + static_cast<uint32_t>(m), lfo)};
+  const int fb = feedback(chip, ch);
+  const bool add = additive(chip, ch);
+  if (block.count < 16) {
+    channelLoop(mod, car, fb, add, block, lateBy);
+    return;
+  }
+  Ym3812Operator localMod = mod;
+  Ym3812Operator localCar = car;
+  channelLoop(localMod, localCar, fb, add, block, lateBy);
+  mod = localMod;
+  car = localCar;
 }
 
 uint32_t noiseBit(const Ym3812& chip);
@@ -387,7 +525,10 @@ uint32_t cymbalBit(uint32_t h, uint32_t t) {
 // rhythmOut - channels 6-8 as the drums: BD is channel 6's voice, HH and TOM
 // sound at once, BD, SD and TC a sample late like the carriers they are.
 ChannelOut rhythmOut(Ym3812& chip, const Lfo& lfo) {
-  const ChannelOut bd = channelOut(chip, 6, lfo);
+  const ChannelOut bd =
+      channelSample(chip.ops[12], chip.ops[15], feedback(chip, 6), additive(chip, 6), lfo);
+  for (int slot = 13; slot < 18; ++slot)
+    if (slot != 15) advance(chip.ops[slot]);
   Ym3812Operator& hh = chip.ops[13];
   Ym3812Operator& tom = chip.ops[14];
   Ym3812Operator& sd = chip.ops[16];
@@ -402,10 +543,12 @@ ChannelOut rhythmOut(Ym3812& chip, const Lfo& lfo) {
   const uint32_t sdPhase = ((h >> 8) & 1) << 9 | (((h >> 8) ^ noise) & 1) << 8;
   const uint32_t tcPhase = tcBit << 9 | 0x100;
   ChannelOut out{0, bd.carrier};
-  out.modulator += runOperator(chip, hh, hhPhase, lfo);
-  out.modulator += runOperator(chip, tom, tom.phase >> 9, lfo);
-  out.carrier += runOperator(chip, sd, sdPhase, lfo);
-  out.carrier += runOperator(chip, tc, tcPhase, lfo);
+  out.modulator += runModulator(hh, hhPhase, lfo);
+  out.modulator += runModulator(tom, tom.phase >> 9, lfo);
+  out.carrier += runOperator(sd, sdPhase, lfo);
+  out.carrier += runOperator(tc, tcPhase, lfo);
+  for (int slot = 13; slot < 18; ++slot)
+    if (slot != 15) stepDue(chip.ops[slot], lfo);
   return out;
 }
 
@@ -435,6 +578,7 @@ void ym3812Write(Ym3812& chip, int reg, int value) {
   const auto byte = static_cast<uint8_t>(value);
   if (reg == 0x01) {
     chip.reg01 = byte;
+    refreshAll(chip);
   } else if (reg == 0x08) {
     // Quirk: a new note select reaches a channel's key code only with its
     // next A0h or B0h write.
@@ -442,6 +586,7 @@ void ym3812Write(Ym3812& chip, int reg, int value) {
   } else if (reg == 0xBD) {
     chip.regBD = byte;
     rhythmKeys(chip);
+    refreshAll(chip);
   } else if (reg >= 0x20 && reg < 0xA0) {
     const int slot = slotOf(reg & 0x1F);
     if (slot < 0) return;
@@ -449,7 +594,9 @@ void ym3812Write(Ym3812& chip, int reg, int value) {
     refresh(chip, slot);
   } else if (reg >= 0xE0) {
     const int slot = slotOf(reg & 0x1F);
-    if (slot >= 0) chip.ops[slot].regs[4] = byte;
+    if (slot < 0) return;
+    chip.ops[slot].regs[4] = byte;
+    refresh(chip, slot);
   } else if ((reg & 0x0F) < 9) {
     const int ch = reg & 0x0F;
     switch (reg & 0xF0) {
@@ -473,47 +620,76 @@ void ym3812Write(Ym3812& chip, int reg, int value) {
   }
 }
 
-int16_t ym3812Sample(Ym3812& chip) {
-  const Lfo lfo{chip.tremolo, static_cast<int>((chip.sampleCount >> 10) & 7)};
-  chip.previousTcPhase = chip.ops[17].phase >> 9;
-  for (int ch = 0; ch < 9; ++ch) {
-    advance(chip, chip.ops[modulatorSlot[ch]], ch, lfo.vibratoPosition);
-    advance(chip, chip.ops[modulatorSlot[ch] + 3], ch, lfo.vibratoPosition);
+namespace {
+
+// rhythmBlock - channels 6-8 as the drums over the block, sample by sample
+// (HH and TC share phase bits, SD and HH the noise).
+void rhythmBlock(Ym3812& chip, Block& block) {
+  int32_t late = chip.lateMix;
+  for (int i = 0; i < block.count; ++i) {
+    chip.previousTcPhase = chip.ops[17].phase >> 9;
+    const ChannelOut out = rhythmOut(chip, block.lfo(i));
+    block.mix[i] += (out.modulator + late) * 2;
+    late = out.carrier;
+    stepNoise(chip);
   }
-  int32_t mix = 0;
-  for (int ch = 0; ch < 6; ++ch) {
-    const ChannelOut out = channelOut(chip, ch, lfo);
-    mix += out.modulator + out.carrier;
+  chip.lateMix = late;
+}
+
+// renderBlock - count samples (at most maxBlock, within one vibrato step).
+void renderBlock(Ym3812& chip, int16_t* out, int count) {
+  // The vibrato moves on every 1024 samples.
+  if ((chip.sampleCount & 1023) == 0) refreshAll(chip);
+  Block block;
+  block.count = count;
+  block.clock = chip.envelopeClock;
+  // Quirk: the tremolo level is taken a sample ahead, so a new depth in BDh
+  // is heard one sample after the write.
+  block.tremolo[0] = chip.tremolo;
+  for (int i = 0; i < count; ++i) {
+    if (i > 0) block.tremolo[i] = static_cast<uint8_t>(tremoloAt(chip, chip.sampleCount + i));
+    block.slowest[i] = static_cast<uint8_t>(slowestOctave(chip.envelopeClock + i));
+    block.mix[i] = 0;
   }
+  block.mix[count] = 0;
+  for (int ch = 0; ch < 6; ++ch) melodicChannel(chip, ch, block, 0);
   // Quirk: the carriers of channels 6-8 reach the output one sample after
   // everything else; in rhythm mode the output takes channels 6-8 twice,
   // the late carriers of the sample before included.
-  ChannelOut late{0, 0};
   if (rhythmMode(chip)) {
-    late = rhythmOut(chip, lfo);
+    rhythmBlock(chip, block);
   } else {
-    for (int ch = 6; ch < 9; ++ch) {
-      const ChannelOut out = channelOut(chip, ch, lfo);
-      late.modulator += out.modulator;
-      late.carrier += out.carrier;
-    }
+    block.mix[0] += chip.lateMix;
+    for (int ch = 6; ch < 9; ++ch) melodicChannel(chip, ch, block, 1);
+    chip.lateMix = block.mix[count];
+    for (int i = 0; i < count; ++i) stepNoise(chip);
   }
-  mix += (late.modulator + chip.lateMix) * (rhythmMode(chip) ? 2 : 1);
-  chip.lateMix = late.carrier;
-  for (auto& op : chip.ops) stepEnvelope(op, chip.envelopeClock);
-  ++chip.envelopeClock;
-  stepNoise(chip);
-  ++chip.sampleCount;
-  // Quirk: the tremolo level is taken a sample ahead, so a new depth in BDh
-  // is heard one sample after the write.
-  chip.tremolo = static_cast<uint8_t>(tremoloOf(chip));
-  if (mix > 32767) mix = 32767;
-  if (mix < -32768) mix = -32768;
-  return static_cast<int16_t>(mix);
+  chip.envelopeClock += static_cast<uint32_t>(count);
+  chip.sampleCount += static_cast<uint32_t>(count);
+  chip.tremolo = static_cast<uint8_t>(tremoloAt(chip, chip.sampleCount));
+  for (int i = 0; i < count; ++i) {
+    const int32_t mix = block.mix[i];
+    out[i] = static_cast<int16_t>(mix > 32767 ? 32767 : mix < -32768 ? -32768 : mix);
+  }
+}
+
+}  // namespace
+
+int16_t ym3812Sample(Ym3812& chip) {
+  int16_t sample;
+  renderBlock(chip, &sample, 1);
+  return sample;
 }
 
 void ym3812Render(Ym3812& chip, int16_t* out, int count) {
-  for (int i = 0; i < count; ++i) out[i] = ym3812Sample(chip);
+  while (count > 0) {
+    const int toVibratoStep = 1024 - static_cast<int>(chip.sampleCount & 1023);
+    int n = count < maxBlock ? count : maxBlock;
+    if (n > toVibratoStep) n = toVibratoStep;
+    renderBlock(chip, out, n);
+    out += n;
+    count -= n;
+  }
 }
 
 int ym3812LogSin(int index) {

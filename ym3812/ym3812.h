@@ -7,7 +7,8 @@
 // 10h-15h; channel rows take 0-8):
 //
 //   01h      --x----- wave select enable (while clear every operator is a sine)
-//   08h      x------- CSM speech mode (not modelled)
+//   08h      x------- CSM speech mode: not modelled (the timers live in the port
+//                     model and never reach a generator, the reference's neither)
 //            -x------ note select: the key code's low bit is F-number bit 8, not 9
 //   20h+op   x------- AM: tremolo          -x------ VIB: vibrato
 //            --x----- EG type: hold at the sustain level while keyed
@@ -31,16 +32,21 @@
 constexpr int ym3812SampleRate = 49716;  // 3,579,545 Hz / 72 clocks a sample
 
 struct Ym3812Operator {
-  uint32_t phase = 0;       // 19-bit phase accumulator; the top ten bits index the wave
-  uint32_t increment = 0;   // added each sample without vibrato
-  int32_t out = 0;          // last output, 13 bits and sign
-  int32_t previous = 0;     // the output before it (feedback averages the two)
-  uint16_t envelope = 511;  // attenuation, 9 bits of 0.1875 dB; 511 is silence
-  uint8_t stage = 3;        // attack, decay, sustain, release
-  uint8_t keys = 0;         // bit 0: key on from B0h, bit 1: from the rhythm bits
-  uint16_t level = 0;       // TL and KSL together, in envelope units
-  uint8_t keyScale = 0;     // rate offset from the key code
-  uint8_t regs[5] = {};     // 20h, 40h, 60h, 80h, E0h as written
+  uint32_t phase = 0;         // 19-bit phase accumulator; the top ten bits index the wave
+  uint32_t step = 0;          // phase step of the coming sample, vibrato included
+  int32_t out = 0;            // last output, 13 bits and sign
+  int32_t previous = 0;       // the output before it (feedback averages the two)
+  int32_t envelope = 511;     // attenuation, 9 bits of 0.1875 dB; 511 is silence
+  uint32_t increment = 0;     // added each sample without vibrato
+  uint16_t level = 0;         // TL and KSL together, in envelope units
+  uint8_t keyScale = 0;       // rate offset from the key code
+  uint8_t keys = 0;           // bit 0: key on from B0h, bit 1: from the rhythm bits
+  uint8_t rates[4] = {};      // effective rate of each envelope stage, 0-63
+  uint8_t wave = 0;           // waveform in effect (0 while wave select is off)
+  uint8_t tremoloMask = 0;    // FFh with AM on, 0 without
+  uint8_t sustainTarget = 0;  // the decay ends where the attenuation's top five bits reach this
+  uint8_t stage = 3;          // attack, decay, sustain, release (kept apart from envelope)
+  uint8_t regs[5] = {};       // 20h, 40h, 60h, 80h, E0h as written
 };
 
 struct Ym3812 {
