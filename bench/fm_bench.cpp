@@ -32,7 +32,7 @@ void nineVoices(Write write) {
   }
 }
 
-// The bare cores, one sample per call: the reference generator and ours.
+// The bare cores: the reference generator one sample per call, ours.
 void referenceCoreSecond(benchmark::State& state) {
   ReferenceOpl* chip = referenceOplCreate();
   nineVoices([chip](int reg, int value) { referenceOplWrite(chip, reg, value); });
@@ -51,14 +51,17 @@ void ym3812CoreSecond(benchmark::State& state) {
   ym3812Reset(chip);
   ym3812Write(chip, 0x01, 0x20);
   nineVoices([](int reg, int value) { ym3812Write(chip, reg, value); });
-  int16_t sample = 0;
+  const int block = static_cast<int>(state.range(0));
+  std::vector<int16_t> out(static_cast<size_t>(block));
   for (auto _ : state) {
-    for (int i = 0; i < fmSampleRate; ++i) sample = ym3812Sample(chip);
-    benchmark::DoNotOptimize(sample);
+    for (int done = 0; done < fmSampleRate; done += block)
+      ym3812Render(chip, out.data(), std::min(block, fmSampleRate - done));
+    benchmark::DoNotOptimize(out.data());
   }
   state.SetItemsProcessed(state.iterations() * fmSampleRate);
 }
-BENCHMARK(ym3812CoreSecond)->Unit(benchmark::kMillisecond);
+// Ours a sample per call and a block of 1024 per call.
+BENCHMARK(ym3812CoreSecond)->Arg(1)->Arg(1024)->Unit(benchmark::kMillisecond);
 
 // One second of audio through fmSynthRender, in callback-sized pieces.
 void synthSecond(benchmark::State& state) {

@@ -214,7 +214,10 @@ int recordCard(const char* program, const RecordOptions& options, PlatformOption
   settings.width = recording.width;
   settings.height = recording.height;
   settings.fps = fps;
-  settings.sampleRate = withSound && known && format != VideoFormat::gif ? fmSampleRate : 0;
+  // --no-sound: the card runs as without a synthesiser, the video is silent.
+  if (platform.live.noSound) sim.noFm = true;
+  settings.sampleRate =
+      withSound && !platform.live.noSound && known && format != VideoFormat::gif ? fmSampleRate : 0;
   recording.writer = videoOpen(options.path, settings, error);
   if (!recording.writer) {
     std::fprintf(stderr, "%s: %s\n", program, error.c_str());

@@ -474,22 +474,37 @@ TEST(Larkplay, TerminalKeysPauseAndQuit) {
     }
   };
   const auto events = [] { return eventLines(logLines("fm.log")).size(); };
+  // Each step waits for what it expects, up to a few seconds, so a loaded
+  // machine only makes the test slower, never wrong.
+  const auto readUntil = [&](const auto& done) {
+    for (int tries = 0; tries < 100 && !done(); ++tries) readFor(0.05);
+    return done();
+  };
   // Keys are taken once the status line shows.
-  for (int tries = 0; tries < 50 && shown.find(" order ") == std::string::npos; ++tries)
-    readFor(0.1);
+  ASSERT_TRUE(readUntil([&] { return shown.find(" order ") != std::string::npos; })) << shown;
   readFor(0.3);
   ASSERT_EQ(write(terminal, " ", 1), 1);
-  readFor(0.4);  // the device's buffers drain
-  const size_t paused = events();
+  ASSERT_TRUE(readUntil([&] { return shown.find("(paused)") != std::string::npos; })) << shown;
+  // The device's buffers drain: the log stops growing.
+  size_t paused = events();
+  for (int tries = 0; tries < 20; ++tries) {
+    readFor(0.3);
+    const size_t now = events();
+    if (now == paused) break;
+    paused = now;
+  }
   readFor(0.6);
   EXPECT_EQ(events(), paused);
   ASSERT_EQ(write(terminal, " ", 1), 1);
-  readFor(0.6);
-  EXPECT_GT(events(), paused);
+  EXPECT_TRUE(readUntil([&] { return events() > paused; }));
   ASSERT_EQ(write(terminal, "q", 1), 1);
-  readFor(0.3);
   int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, WNOHANG), pid) << "q did not end the player";
+  pid_t ended = 0;
+  for (int tries = 0; tries < 100 && ended == 0; ++tries) {
+    readFor(0.05);
+    ended = waitpid(pid, &status, WNOHANG);
+  }
+  ASSERT_EQ(ended, pid) << "q did not end the player";
   close(terminal);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_NE(shown.find("test module  order"), std::string::npos) << shown;

@@ -2,6 +2,7 @@
 // programmed with.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "music/music.h"
@@ -27,6 +28,8 @@ TEST(PeriodTable, TwelveSemitonesOfOctaveFour) {
   const std::vector<int> expected = {1712, 1616, 1525, 1440, 1359, 1283,
                                      1211, 1143, 1078, 1018, 961,  907};
   EXPECT_EQ(std::vector<int>(songTables.periodTable, songTables.periodTable + 12), expected);
+  // The tools' copy of the table is the one the engine computes.
+  EXPECT_TRUE(std::equal(std::begin(basePeriods), std::end(basePeriods), songTables.periodTable));
 }
 
 TEST_F(VoiceOutput, NotePeriods) {

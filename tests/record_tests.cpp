@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -148,57 +149,37 @@ TEST(Record, StreamsAreWhatTheOptionsAsk) {
   struct Case {
     std::string program;
     std::vector<std::string> args;
-    std::string codec, pixels, size, rate, audio;  // audio: "" for none
+    std::string streams;  // codec, pixel format, size, frame rate, then the sound's codec
     double seconds;
   };
   const std::vector<Case> cases = {
       {larkcard,
        {"--record", "x.mp4", "--seconds", "1.5", "--scale", "1", "--fps", "30"},
-       "h264",
-       "yuv420p",
-       "640x480",
-       "30/1",
-       "aac",
+       "h264 yuv420p 640x480 30/1 aac",
        1.5},
       {larkcard,
        {"--record", "x.webm", "--seconds", "1", "--scale", "1", "--fps", "25"},
-       "vp9",
-       "yuv420p",
-       "640x480",
-       "25/1",
-       "opus",
+       "vp9 yuv420p 640x480 25/1 opus",
        1},
+      // The default size and rate; without a synthesiser a track of silence.
       {larkcard,
-       {"--record", "x.mp4", "--seconds", "0.5", "--no-fm"},  // the defaults, silence
-       "h264",
-       "yuv420p",
-       "1280x960",
-       "60/1",
-       "aac",
+       {"--record", "x.mp4", "--seconds", "0.5", "--no-fm"},
+       "h264 yuv420p 1280x960 60/1 aac",
+       0.5},
+      // --no-sound: no sound track at all.
+      {larkcard,
+       {"--record", "x.webm", "--seconds", "0.5", "--scale", "1", "--no-sound"},
+       "vp9 yuv420p 640x480 60/1",
        0.5},
       {larkmute,
        {"--record", "X.MP4", "--seconds", "0.7", "--scale", "1"},
-       "h264",
-       "yuv420p",
-       "640x480",
-       "60/1",
-       "",
+       "h264 yuv420p 640x480 60/1",
        0.7},
-      {larkcard,
-       {"--record", "x.gif", "--seconds", "1"},  // a GIF's own default rate
-       "gif",
-       "bgra",
-       "1280x960",
-       "20/1",
-       "",
-       1},
+      // A GIF's own default rate, silent even from larkcard.
+      {larkcard, {"--record", "x.gif", "--seconds", "1"}, "gif bgra 1280x960 20/1", 1},
       {larkmute,
        {"--record", "x.gif", "--seconds", "1", "--fps", "50", "--scale", "1"},
-       "gif",
-       "bgra",
-       "640x480",
-       "50/1",
-       "",
+       "gif bgra 640x480 50/1",
        1},
   };
   for (const Case& c : cases) {
@@ -207,18 +188,26 @@ TEST(Record, StreamsAreWhatTheOptionsAsk) {
     const ProgramResult result = run(c.program, c.args);
     ASSERT_EQ(result.exitCode, 0) << what << ": " << result.err;
     EXPECT_EQ(result.err, "") << what;  // no progress bar off a terminal
+    std::istringstream wanted(c.streams);
+    std::string codec, pixels, size, rate, audio;
+    wanted >> codec >> pixels >> size >> rate >> audio;
     auto fields = probe(c.args[1]);
     EXPECT_EQ(fields["0.codec_type"], "video") << what;
-    EXPECT_EQ(fields["0.codec_name"], c.codec) << what;
-    EXPECT_EQ(fields["0.pix_fmt"], c.pixels) << what;
-    EXPECT_EQ(fields["0.width"] + "x" + fields["0.height"], c.size) << what;
-    EXPECT_EQ(fields["0.r_frame_rate"], c.rate) << what;
-    const int fps = std::stoi(c.rate);
+    EXPECT_EQ(fields["0.codec_name"], codec) << what;
+    EXPECT_EQ(fields["0.pix_fmt"], pixels) << what;
+    EXPECT_EQ(fields["0.width"] + "x" + fields["0.height"], size) << what;
+    EXPECT_EQ(fields["0.r_frame_rate"], rate) << what;
+    const int fps = std::stoi(rate);
     EXPECT_NEAR(std::stod(fields["format.duration"]), c.seconds, 1.0 / fps) << what;
-    EXPECT_EQ(fields["1.codec_name"], c.audio) << what;
-    if (!c.audio.empty()) {
+    EXPECT_EQ(fields["1.codec_name"], audio) << what;
+    if (!audio.empty()) {
       EXPECT_EQ(fields["1.sample_rate"], "48000") << what;
       EXPECT_EQ(fields["1.channels"], "1") << what;
+    }
+    // An MP4's index comes before its data, so that it plays while it loads.
+    if (codec == "h264") {
+      const std::string bytes = readText(c.args[1]);
+      EXPECT_LT(bytes.find("moov"), bytes.find("mdat")) << what;
     }
     // Every frame is there, and no temporary file is left.
     EXPECT_EQ(fields["0.nb_read_frames"], std::to_string(std::lround(c.seconds * fps))) << what;
@@ -311,43 +300,56 @@ TEST(Record, SoundKeepsTimeWithThePictures) {
 }
 
 // The text band of a frame holding the first line: lit exactly where the
-// glyphs of the centred line are.
+// glyphs of the centred line are (in H.264 and VP9, lit where a pixel is
+// far from the band's colour; each screen pixel is a 2 x 2 block there).
 TEST(Record, ACardsOwnGreetingIsWhatTheVideoShows) {
-  RecordFolder folder;
+  struct Case {
+    std::string file;
+    int scale;
+    int tolerance;  // how far an unlit pixel may be from the band's colour
+  };
+  const std::vector<Case> cases = {{"x.gif", 1, 0}, {"x.mp4", 2, 24}, {"x.webm", 2, 24}};
   const std::string line = "Šťastný nový rok! Καλή χρονιά!";
-  const std::string text = line + "\nPF 2027\n";
-  folder.write("greeting.txt", std::vector<uint8_t>(text.begin(), text.end()));
-  const ProgramResult result =
-      run(larkmute, {"--record", "x.gif", "--seconds", "2", "--scale", "1", "--fps", "10"});
-  ASSERT_EQ(result.exitCode, 0) << result.err;
-  const auto frames = decodeFrames("x.gif", 640, 480);
-  ASSERT_EQ(frames.size(), 20u);
-  const std::vector<uint8_t>& frame = frames[15];  // 1.5 s: the line holds
   std::u32string characters;
   for (size_t pos = 0; pos < line.size();) characters += nextCharacter(line, pos);
   const int first = 10 + static_cast<int>(60 - characters.size()) / 2;
-  auto pixel = [&](int x, int y) {
-    const size_t at = (static_cast<size_t>(y) * 640 + x) * 3;
-    return std::vector<uint8_t>(frame.begin() + static_cast<long>(at),
-                                frame.begin() + static_cast<long>(at + 3));
-  };
-  const std::vector<uint8_t> band = pixel(0, 40);
-  int lit = 0;
-  for (int column = 10; column <= 69; ++column) {
-    const int i = column - first;
-    const uint8_t* glyph = i >= 0 && i < static_cast<int>(characters.size())
-                               ? findGlyph(characters[static_cast<size_t>(i)])
-                               : findGlyph(U' ');
-    ASSERT_NE(glyph, nullptr);
-    for (int y = 0; y < 16; ++y)
-      for (int x = 0; x < 8; ++x) {
-        const bool on = (glyph[y] >> (7 - x)) & 1;
-        lit += on;
-        ASSERT_EQ(pixel((column - 1) * 8 + x, 32 + y) != band, on)
-            << "column " << column << " at " << x << "," << y;
-      }
+  for (const Case& c : cases) {
+    RecordFolder folder;
+    const std::string text = line + "\nPF 2027\n";
+    folder.write("greeting.txt", std::vector<uint8_t>(text.begin(), text.end()));
+    const ProgramResult result = run(larkcard, {"--record", c.file, "--seconds", "2", "--scale",
+                                                std::to_string(c.scale), "--fps", "10"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const int width = 640 * c.scale;
+    const auto frames = decodeFrames(c.file, width, 480 * c.scale);
+    ASSERT_EQ(frames.size(), 20u) << c.file;
+    const std::vector<uint8_t>& frame = frames[15];  // 1.5 s: the line holds
+    // How far the screen pixel at (x, y) is from the band's colour.
+    auto distance = [&](int x, int y) {
+      const auto at = [&](int px, int py) {
+        return frame.data() + (static_cast<size_t>(py * c.scale) * width + px * c.scale) * 3;
+      };
+      int most = 0;
+      for (int k = 0; k < 3; ++k) most = std::max(most, std::abs(at(x, y)[k] - at(0, 40)[k]));
+      return most;
+    };
+    int lit = 0;
+    for (int column = 10; column <= 69; ++column) {
+      const int i = column - first;
+      const uint8_t* glyph = i >= 0 && i < static_cast<int>(characters.size())
+                                 ? findGlyph(characters[static_cast<size_t>(i)])
+                                 : findGlyph(U' ');
+      ASSERT_NE(glyph, nullptr);
+      for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 8; ++x) {
+          const bool on = (glyph[y] >> (7 - x)) & 1;
+          lit += on;
+          ASSERT_EQ(distance((column - 1) * 8 + x, 32 + y) > c.tolerance, on)
+              << c.file << ": column " << column << " at " << x << "," << y;
+        }
+    }
+    EXPECT_GT(lit, 200) << c.file;
   }
-  EXPECT_GT(lit, 200);
 }
 
 TEST(Record, AFileThatCannotBeWrittenEndsItBeforeAnyWork) {
@@ -429,4 +431,28 @@ TEST(Record, AFailedOrStoppedRecordingLeavesNoFile) {
     EXPECT_EQ(result.exitCode, 130);
     EXPECT_TRUE(noVideoLeft("x.webm"));
   }
+}
+
+// On a terminal (here the pseudo-terminal of util-linux's script) the
+// recording shows a bar that fills to 100 %; off a terminal it is quiet, as
+// the probe test checks.
+TEST(Record, ATerminalShowsTheProgress) {
+  RecordFolder folder;
+  const ProgramResult result = runProgram(
+      "/usr/bin/script", {"-qec", larkmute + " --record x.gif --seconds 1 --scale 1", "/dev/null"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  std::vector<std::string> bars;
+  std::string line;
+  for (const char c : result.out) {
+    if (c == '\r' || c == '\n') {
+      if (!line.empty()) bars.push_back(line);
+      line.clear();
+    } else {
+      line += c;
+    }
+  }
+  ASSERT_GE(bars.size(), 3u) << result.out;
+  EXPECT_EQ(bars.front().rfind("larkmute: recording x.gif [", 0), 0u) << bars.front();
+  EXPECT_EQ(bars.back(), "larkmute: recording x.gif [" + std::string(40, '#') + "] 100%");
+  EXPECT_TRUE(fs::exists("x.gif"));
 }

@@ -36,8 +36,8 @@ std::string decodedFrames(const std::string& path) {
 }
 
 double audioSeconds(const std::string& path) {
-  const ProgramResult result = runProgram(
-      "/usr/bin/ffmpeg", {"-v", "error", "-y", "-i", path, "-f", "s16le", "sound.raw"});
+  const ProgramResult result =
+      runProgram("/usr/bin/ffmpeg", {"-v", "error", "-y", "-i", path, "-f", "s16le", "sound.raw"});
   EXPECT_EQ(result.exitCode, 0) << result.err;
   return static_cast<double>(readRawSamples("sound.raw").size()) / 48000;
 }
@@ -52,8 +52,8 @@ TEST(VideoWriter, GifFramesKeepTheirColoursAcrossPaletteChanges) {
   constexpr uint32_t red = 0xFF0000, green = 0x00FF00, blue = 0x0000FF;
   const std::vector<Rgb> frames = {
       halves(8, 8, red, red),
-      halves(8, 8, blue, red),    // blue is not shared: indices blue 0, red 1
-      halves(8, 8, red, green),   // shared: red 0, green 1, the same indices
+      halves(8, 8, blue, red),   // blue is not shared: indices blue 0, red 1
+      halves(8, 8, red, green),  // shared: red 0, green 1, the same indices
       halves(8, 8, green, green),
   };
   VideoSettings settings;

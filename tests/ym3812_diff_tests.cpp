@@ -60,14 +60,20 @@ INSTANTIATE_TEST_SUITE_P(Modules, CorpusDiff,
 // Random streams through the ports: every register, 01h toggled, rhythm mode.
 class RandomDiff : public ::testing::TestWithParam<uint32_t> {};
 
-void expectRandomIdentical(uint32_t seed, int writes) {
+void expectRandomIdentical(uint32_t seed, int writes, bool bySample = false) {
   int64_t samples = 0;
   const auto stream = randomWrites(seed, writes, samples);
-  expectIdentical(compareCores(stream, samples, true), "seed " + std::to_string(seed));
+  expectIdentical(compareCores(stream, samples, true, bySample),
+                  "seed " + std::to_string(seed) + (bySample ? ", a sample per call" : ""));
 }
 
 TEST_P(RandomDiff, MatchesTheReference) {
   expectRandomIdentical(GetParam(), 3000);
+}
+
+// One sample per call takes the core's other path through its renderer.
+TEST_P(RandomDiff, MatchesTheReferenceASamplePerCall) {
+  expectRandomIdentical(GetParam(), 3000, true);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomDiff, ::testing::Range(1u, 13u));

@@ -154,6 +154,18 @@ bool additive(const Ym3812& chip, int ch) {
   return chip.regC0[ch] & 1;
 }
 
+// Fields of B0h-B8h, and the drums' keys in BDh.
+bool keyOnField(int b0) {
+  return b0 & 0x20;
+}
+int blockField(int b0) {
+  return (b0 >> 2) & 7;
+}
+int fnumHighField(int b0) {
+  return b0 & 3;
+}
+constexpr int bdKey = 0x10, sdKey = 0x08, tomKey = 0x04, tcKey = 0x02, hhKey = 0x01;
+
 int channelOf(int slot) {
   return slot / 6 * 3 + slot % 3;
 }
@@ -235,12 +247,12 @@ void setKey(Ym3812Operator& op, int bit, bool on) {
 // SD and TC their carriers, BD both operators of channel 6.
 void rhythmKeys(Ym3812& chip) {
   const int bits = rhythmMode(chip) ? chip.regBD : 0;
-  setKey(chip.ops[12], 2, bits & 0x10);
-  setKey(chip.ops[15], 2, bits & 0x10);
-  setKey(chip.ops[13], 2, bits & 0x01);
-  setKey(chip.ops[16], 2, bits & 0x08);
-  setKey(chip.ops[14], 2, bits & 0x04);
-  setKey(chip.ops[17], 2, bits & 0x02);
+  setKey(chip.ops[12], 2, bits & bdKey);
+  setKey(chip.ops[15], 2, bits & bdKey);
+  setKey(chip.ops[13], 2, bits & hhKey);
+  setKey(chip.ops[16], 2, bits & sdKey);
+  setKey(chip.ops[14], 2, bits & tomKey);
+  setKey(chip.ops[17], 2, bits & tcKey);
 }
 
 // stageRate - the effective rate (0-63) of a stage: its 4-bit field times
@@ -316,7 +328,7 @@ int sustainTarget(const Ym3812Operator& op) {
     env += step;
     if (env > silence) env = silence;
   }
-  op.envelope = static_cast<uint16_t>(env);
+  op.envelope = env;
 }
 
 // slowestOctave - the lowest rate octave that can step at clock: octave o
@@ -386,8 +398,10 @@ struct Lfo {
   int slowest;     // slowest rate octave that can step at this clock
 };
 
-int tremoloOf(const Ym3812& chip) {
-  const int position = static_cast<int>((chip.sampleCount >> 6) % tremoloPositions);
+// tremoloAt - the tremolo level of sample count (64 samples a step up or
+// down the triangle).
+int tremoloAt(const Ym3812& chip, uint64_t count) {
+  const int position = static_cast<int>((count >> 6) % tremoloPositions);
   const int value = position <= tremoloPositions / 2 ? position : tremoloPositions - position;
   return deepTremolo(chip) ? value >> 2 : value >> 4;
 }
@@ -443,14 +457,6 @@ int waveOf(const Ym3812& chip, const Ym3812Operator& op) {
   stepEnvelope(op, lfo.clock, lfo.slowest);
 }
 
-[[gnu::always_inline]] inline uint32_t modulatorPhase(const Ym3812& chip, const Ym3812Operator& op,
-                                                      int ch) {
-  const int fb = feedback(chip, ch);
-  const uint32_t base = op.phase >> 9;
-  if (!fb) return base;
-  return base + static_cast<uint32_t>((op.out + op.previous) >> (9 - fb));
-}
-
 // What a channel gives the output: the modulator's share (with CNT set) and
 // the carrier's, which for channels 6-8 reaches the output a sample late.
 struct ChannelOut {
@@ -458,19 +464,105 @@ struct ChannelOut {
   int32_t carrier;
 };
 
-[[gnu::always_inline]] inline ChannelOut channelOut(Ym3812& chip, int ch, const Lfo& lfo) {
-  Ym3812Operator& mod = chip.ops[modulatorSlot[ch]];
-  Ym3812Operator& car = chip.ops[modulatorSlot[ch] + 3];
+// One render block: the per-sample values all channels share, and the mix
+// (one more sample for the late carriers of its last sample).
+constexpr int maxBlock = 256;
+
+// Filled by renderBlock for the samples it renders (left uninitialised, so
+// that a one-sample block costs no more than its sample).
+struct Block {
+  int count;
+  uint32_t clock;  // envelope clock of the first sample
+  uint8_t tremolo[maxBlock];
+  uint8_t slowest[maxBlock];
+  int32_t mix[maxBlock + 1];
+
+  Lfo lfo(int i) const { return {tremolo[i], clock + static_cast<uint32_t>(i), slowest[i]}; }
+};
+
+// channelSample - one sample of a two-operator channel: both phases advance,
+// the modulator (with its feedback) and the carrier sound, both envelopes
+// step.
+[[gnu::always_inline]] inline ChannelOut channelSample(Ym3812Operator& mod, Ym3812Operator& car,
+                                                       int fb, bool add, const Lfo& lfo) {
   advance(mod);
   advance(car);
-  const int32_t m = runModulator(mod, modulatorPhase(chip, mod, ch), lfo);
+  uint32_t modPhase = mod.phase >> 9;
+  if (fb) modPhase += static_cast<uint32_t>((mod.out + mod.previous) >> (9 - fb));
+  const int32_t m = runModulator(mod, modPhase, lfo);
   const ChannelOut out =
-      additive(chip, ch)
-          ? ChannelOut{m, runOperator(car, car.phase >> 9, lfo)}
+      add ? ChannelOut{m, runOperator(car, car.phase >> 9, lfo)}
           : ChannelOut{0, runOperator(car, (car.phase >> 9) + static_cast<uint32_t>(m), lfo)};
   stepDue(mod, lfo);
   stepDue(car, lfo);
   return out;
+}
+
+[[gnu::always_inline]] inline void channelLoop(Ym3812Operator& mod, Ym3812Operator& car, int fb,
+                                               bool add, Block& block, int lateBy) {
+  for (int i = 0; i < block.count; ++i) {
+    const ChannelOut out = channelSample(mod, car, fb, add, block.lfo(i));
+    block.mix[i] += out.modulator;
+    block.mix[i + lateBy] += out.carrier;
+  }
+}
+
+bool resting(const Ym3812Operator& op) {
+  return op.stage == release && op.envelope == silence;
+}
+
+// restingLoop - the block's samples of a channel whose operators are both
+// released to silence (nothing can wake them before the next write): their
+// envelopes rest, and each output is only the sign its wave gives, -1 on the
+// sine's negative half; the phases advance as always.
+void restingLoop(Ym3812Operator& mod, Ym3812Operator& car, int fb, bool add, Block& block,
+                 int lateBy) {
+  const bool modSigned = mod.wave == 0;
+  const bool carSigned = car.wave == 0;
+  uint32_t modPhase = mod.phase;
+  uint32_t carPhase = car.phase;
+  int32_t out = mod.out;
+  int32_t previous = mod.previous;
+  for (int i = 0; i < block.count; ++i) {
+    modPhase = (modPhase + mod.step) & 0x7FFFF;
+    carPhase = (carPhase + car.step) & 0x7FFFF;
+    uint32_t modulated = modPhase >> 9;
+    if (fb) modulated += static_cast<uint32_t>((out + previous) >> (9 - fb));
+    const int32_t m = modSigned ? -static_cast<int32_t>((modulated >> 9) & 1) : 0;
+    previous = out;
+    out = m;
+    const uint32_t carried = (carPhase >> 9) + (add ? 0 : static_cast<uint32_t>(m));
+    const int32_t c = carSigned ? -static_cast<int32_t>((carried >> 9) & 1) : 0;
+    if (add) block.mix[i] += m;
+    block.mix[i + lateBy] += c;
+  }
+  mod.phase = modPhase;
+  car.phase = carPhase;
+  mod.out = out;
+  mod.previous = previous;
+}
+
+// melodicChannel - a channel over the block; the carrier lands lateBy
+// samples on (channels 6-8 a sample late). Over a long block the operators
+// are held in locals, which the compiler keeps in registers.
+void melodicChannel(Ym3812& chip, int ch, Block& block, int lateBy) {
+  Ym3812Operator& mod = chip.ops[modulatorSlot[ch]];
+  Ym3812Operator& car = chip.ops[modulatorSlot[ch] + 3];
+  const int fb = feedback(chip, ch);
+  const bool add = additive(chip, ch);
+  if (resting(mod) && resting(car)) {
+    restingLoop(mod, car, fb, add, block, lateBy);
+    return;
+  }
+  if (block.count < 16) {
+    channelLoop(mod, car, fb, add, block, lateBy);
+    return;
+  }
+  Ym3812Operator localMod = mod;
+  Ym3812Operator localCar = car;
+  channelLoop(localMod, localCar, fb, add, block, lateBy);
+  mod = localMod;
+  car = localCar;
 }
 
 uint32_t noiseBit(const Ym3812& chip);
@@ -484,7 +576,8 @@ uint32_t cymbalBit(uint32_t h, uint32_t t) {
 // rhythmOut - channels 6-8 as the drums: BD is channel 6's voice, HH and TOM
 // sound at once, BD, SD and TC a sample late like the carriers they are.
 ChannelOut rhythmOut(Ym3812& chip, const Lfo& lfo) {
-  const ChannelOut bd = channelOut(chip, 6, lfo);
+  const ChannelOut bd =
+      channelSample(chip.ops[12], chip.ops[15], feedback(chip, 6), additive(chip, 6), lfo);
   for (int slot = 13; slot < 18; ++slot)
     if (slot != 15) advance(chip.ops[slot]);
   Ym3812Operator& hh = chip.ops[13];
@@ -563,11 +656,11 @@ void ym3812Write(Ym3812& chip, int reg, int value) {
         refreshChannel(chip, ch);
         break;
       case 0xB0:
-        chip.fnum[ch] = static_cast<uint16_t>((chip.fnum[ch] & 0xFF) | (value & 3) << 8);
-        chip.block[ch] = static_cast<uint8_t>((value >> 2) & 7);
+        chip.fnum[ch] = static_cast<uint16_t>((chip.fnum[ch] & 0xFF) | fnumHighField(value) << 8);
+        chip.block[ch] = static_cast<uint8_t>(blockField(value));
         refreshChannel(chip, ch);
-        setKey(chip.ops[modulatorSlot[ch]], 1, value & 0x20);
-        setKey(chip.ops[modulatorSlot[ch] + 3], 1, value & 0x20);
+        setKey(chip.ops[modulatorSlot[ch]], 1, keyOnField(value));
+        setKey(chip.ops[modulatorSlot[ch] + 3], 1, keyOnField(value));
         break;
       case 0xC0:
         chip.regC0[ch] = byte;
@@ -578,44 +671,81 @@ void ym3812Write(Ym3812& chip, int reg, int value) {
   }
 }
 
-int16_t ym3812Sample(Ym3812& chip) {
+namespace {
+
+// rhythmBlock - channels 6-8 as the drums over the block, sample by sample
+// (HH and TC share phase bits, SD and HH the noise).
+void rhythmBlock(Ym3812& chip, Block& block) {
+  int32_t late = chip.lateMix;
+  for (int i = 0; i < block.count; ++i) {
+    chip.previousTcPhase = chip.ops[17].phase >> 9;
+    const ChannelOut out = rhythmOut(chip, block.lfo(i));
+    block.mix[i] += (out.modulator + late) * 2;
+    late = out.carrier;
+    stepNoise(chip);
+  }
+  chip.lateMix = late;
+}
+
+// renderBlock - count samples (at most maxBlock, within one vibrato step).
+void renderBlock(Ym3812& chip, int16_t* out, int count) {
   // The vibrato moves on every 1024 samples.
   if ((chip.sampleCount & 1023) == 0) refreshAll(chip);
-  const Lfo lfo{chip.tremolo, chip.envelopeClock, slowestOctave(chip.envelopeClock)};
-  chip.previousTcPhase = chip.ops[17].phase >> 9;
-  int32_t mix = 0;
-  for (int ch = 0; ch < 6; ++ch) {
-    const ChannelOut out = channelOut(chip, ch, lfo);
-    mix += out.modulator + out.carrier;
+  Block block;
+  block.count = count;
+  // The envelope clock is the sample count's low 32 bits.
+  block.clock = static_cast<uint32_t>(chip.sampleCount);
+  // Quirk: the tremolo level is taken a sample ahead, so a new depth in BDh
+  // is heard one sample after the write.
+  block.tremolo[0] = chip.tremolo;
+  int tremolo = -1;  // the level moves only every 64 samples
+  for (int i = 0; i < count; ++i) {
+    const uint64_t sample = chip.sampleCount + static_cast<uint64_t>(i);
+    if (i > 0) {
+      if (tremolo < 0 || (sample & 63) == 0) tremolo = tremoloAt(chip, sample);
+      block.tremolo[i] = static_cast<uint8_t>(tremolo);
+    }
+    block.slowest[i] = static_cast<uint8_t>(slowestOctave(static_cast<uint32_t>(sample)));
+    block.mix[i] = 0;
   }
+  block.mix[count] = 0;
+  for (int ch = 0; ch < 6; ++ch) melodicChannel(chip, ch, block, 0);
   // Quirk: the carriers of channels 6-8 reach the output one sample after
   // everything else; in rhythm mode the output takes channels 6-8 twice,
   // the late carriers of the sample before included.
-  ChannelOut late{0, 0};
   if (rhythmMode(chip)) {
-    late = rhythmOut(chip, lfo);
+    rhythmBlock(chip, block);
   } else {
-    for (int ch = 6; ch < 9; ++ch) {
-      const ChannelOut out = channelOut(chip, ch, lfo);
-      late.modulator += out.modulator;
-      late.carrier += out.carrier;
-    }
+    block.mix[0] += chip.lateMix;
+    for (int ch = 6; ch < 9; ++ch) melodicChannel(chip, ch, block, 1);
+    chip.lateMix = block.mix[count];
+    for (int i = 0; i < count; ++i) stepNoise(chip);
   }
-  mix += (late.modulator + chip.lateMix) * (rhythmMode(chip) ? 2 : 1);
-  chip.lateMix = late.carrier;
-  ++chip.envelopeClock;
-  stepNoise(chip);
-  ++chip.sampleCount;
-  // Quirk: the tremolo level is taken a sample ahead, so a new depth in BDh
-  // is heard one sample after the write.
-  chip.tremolo = static_cast<uint8_t>(tremoloOf(chip));
-  if (mix > 32767) mix = 32767;
-  if (mix < -32768) mix = -32768;
-  return static_cast<int16_t>(mix);
+  chip.sampleCount += static_cast<uint64_t>(count);
+  chip.tremolo = static_cast<uint8_t>(tremoloAt(chip, chip.sampleCount));
+  for (int i = 0; i < count; ++i) {
+    const int32_t mix = block.mix[i];
+    out[i] = static_cast<int16_t>(mix > 32767 ? 32767 : mix < -32768 ? -32768 : mix);
+  }
+}
+
+}  // namespace
+
+int16_t ym3812Sample(Ym3812& chip) {
+  int16_t sample;
+  renderBlock(chip, &sample, 1);
+  return sample;
 }
 
 void ym3812Render(Ym3812& chip, int16_t* out, int count) {
-  for (int i = 0; i < count; ++i) out[i] = ym3812Sample(chip);
+  while (count > 0) {
+    const int toVibratoStep = 1024 - static_cast<int>(chip.sampleCount & 1023);
+    int n = count < maxBlock ? count : maxBlock;
+    if (n > toVibratoStep) n = toVibratoStep;
+    renderBlock(chip, out, n);
+    out += n;
+    count -= n;
+  }
 }
 
 int ym3812LogSin(int index) {

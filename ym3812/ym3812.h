@@ -33,19 +33,19 @@ constexpr int ym3812SampleRate = 49716;  // 3,579,545 Hz / 72 clocks a sample
 
 struct Ym3812Operator {
   uint32_t phase = 0;         // 19-bit phase accumulator; the top ten bits index the wave
-  uint32_t increment = 0;     // added each sample without vibrato
+  uint32_t step = 0;          // phase step of the coming sample, vibrato included
   int32_t out = 0;            // last output, 13 bits and sign
   int32_t previous = 0;       // the output before it (feedback averages the two)
-  uint16_t envelope = 511;    // attenuation, 9 bits of 0.1875 dB; 511 is silence
-  uint8_t stage = 3;          // attack, decay, sustain, release
-  uint8_t keys = 0;           // bit 0: key on from B0h, bit 1: from the rhythm bits
+  int32_t envelope = 511;     // attenuation, 9 bits of 0.1875 dB; 511 is silence
+  uint32_t increment = 0;     // added each sample without vibrato
   uint16_t level = 0;         // TL and KSL together, in envelope units
   uint8_t keyScale = 0;       // rate offset from the key code
+  uint8_t keys = 0;           // bit 0: key on from B0h, bit 1: from the rhythm bits
   uint8_t rates[4] = {};      // effective rate of each envelope stage, 0-63
   uint8_t wave = 0;           // waveform in effect (0 while wave select is off)
   uint8_t tremoloMask = 0;    // FFh with AM on, 0 without
   uint8_t sustainTarget = 0;  // the decay ends where the attenuation's top five bits reach this
-  uint32_t step = 0;          // phase step of the coming sample, vibrato included
+  uint8_t stage = 3;          // attack, decay, sustain, release (kept apart from envelope)
   uint8_t regs[5] = {};       // 20h, 40h, 60h, 80h, E0h as written
 };
 
@@ -56,8 +56,7 @@ struct Ym3812 {
   uint8_t regC0[9] = {};    // feedback and connection
   uint8_t keyCode[9] = {};  // block and an F-number bit, taken at the A0h/B0h writes
   uint8_t reg01 = 0, reg08 = 0, regBD = 0;
-  uint32_t envelopeClock = 0;    // counts envelope steps
-  uint32_t sampleCount = 0;      // samples since reset; the LFOs are divided from it
+  uint64_t sampleCount = 0;      // samples since reset: the LFOs and envelope clock count it
   uint32_t noise = 1;            // 23-bit noise generator
   int32_t lateMix = 0;           // carriers of channels 6-8 of the sample before
   uint32_t previousTcPhase = 0;  // TC's phase (10 bits) of the sample before

@@ -18,9 +18,10 @@
 namespace {
 
 // Clock reads come on a grid of this step: each hands the thread to the
-// browser, which costs a turn of its event loop, so they are few; and a step
+// browser, which costs a turn of its event loop, so they are few. A step
 // just over a third of the card's 20 ms and 200 ms intervals (which must be
-// exceeded) delays their steps by 2 % at most.
+// exceeded) delays the greeting's and the water's steps by 2 %; the fades'
+// 10 ms steps come every 13.6 ms.
 constexpr double readingGapMs = 6.8;
 // A key poll without a clock read yields only when the browser has not had
 // the thread for this long, so input still arrives.

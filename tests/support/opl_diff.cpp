@@ -49,7 +49,8 @@ std::string operatorReport(const Ym3812& chip) {
 
 }  // namespace
 
-CoreDiff compareCores(const std::vector<StampedWrite>& writes, int64_t samples, bool portWrites) {
+CoreDiff compareCores(const std::vector<StampedWrite>& writes, int64_t samples, bool portWrites,
+                      bool bySample) {
   ReferenceOpl* reference = referenceOplCreate();
   Opl2Ports ports;
   opl2Reset(ports);
@@ -60,33 +61,48 @@ CoreDiff compareCores(const std::vector<StampedWrite>& writes, int64_t samples, 
   double sumSquares = 0;
   int peak = 0;
   size_t next = 0;
-  for (int64_t i = 0; i < samples; ++i) {
-    for (; next < writes.size() && writes[next].at <= i; ++next) {
+  std::vector<int16_t> ours;
+  for (int64_t pos = 0; pos < samples;) {
+    for (; next < writes.size() && writes[next].at <= pos; ++next) {
       const StampedWrite& w = writes[next];
       if (portWrites) {
         opl2WriteIndex(ports, w.reg);
-        opl2WriteData(ports, w.value, static_cast<double>(i) / ym3812SampleRate, toReference,
+        opl2WriteData(ports, w.value, static_cast<double>(pos) / ym3812SampleRate, toReference,
                       reference);
       } else {
         referenceOplWrite(reference, w.reg, w.value);
       }
       ym3812Write(core, w.reg, w.value);
     }
-    const int expected = referenceOplSample(reference);
-    const int ours = ym3812Sample(core);
-    if (expected == ours) continue;
-    const int error = std::abs(expected - ours);
-    peak = std::max(peak, error);
-    sumSquares += static_cast<double>(error) * error;
-    if (diff.differing++ == 0) {
-      diff.first = i;
-      diff.firstReport = "sample " + std::to_string(i) + ": reference " + std::to_string(expected) +
-                         ", core " + std::to_string(ours) + "\nlast writes:";
-      for (size_t k = next > 12 ? next - 12 : 0; k < next; ++k)
-        diff.firstReport += " @" + std::to_string(writes[k].at) + " " + hex(writes[k].reg) + "=" +
-                            hex(writes[k].value);
-      diff.firstReport += "\n" + operatorReport(core);
+    // The core renders the stretch up to the next write in one call (or a
+    // sample per call).
+    const int64_t end = next < writes.size() ? std::min(writes[next].at, samples) : samples;
+    ours.resize(static_cast<size_t>(end - pos));
+    if (bySample) {
+      for (auto& sample : ours) sample = ym3812Sample(core);
+    } else {
+      ym3812Render(core, ours.data(), static_cast<int>(ours.size()));
     }
+    for (int64_t i = pos; i < end; ++i) {
+      const int expected = referenceOplSample(reference);
+      const int got = ours[static_cast<size_t>(i - pos)];
+      if (expected == got) continue;
+      const int error = std::abs(expected - got);
+      peak = std::max(peak, error);
+      sumSquares += static_cast<double>(error) * error;
+      if (diff.differing++ == 0) {
+        diff.first = i;
+        diff.firstReport = "sample " + std::to_string(i) + ": reference " +
+                           std::to_string(expected) + ", core " + std::to_string(got) +
+                           "\nlast writes:";
+        for (size_t k = next > 12 ? next - 12 : 0; k < next; ++k)
+          diff.firstReport += " @" + std::to_string(writes[k].at) + " " + hex(writes[k].reg) + "=" +
+                              hex(writes[k].value);
+        diff.firstReport +=
+            "\ncore after sample " + std::to_string(end - 1) + ": " + operatorReport(core);
+      }
+    }
+    pos = end;
   }
   diff.samples = samples;
   diff.peakDb = dbBelowFullScale(peak);

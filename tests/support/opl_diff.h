@@ -28,7 +28,10 @@ struct CoreDiff {
 // OPL2 port model's wave-select rule, the core as it is. Otherwise the stream
 // has already passed that rule (as the engine's writes have), and the core
 // starts with wave select on, as the product's synthesiser does.
-CoreDiff compareCores(const std::vector<StampedWrite>& writes, int64_t samples, bool portWrites);
+// The core renders each stretch between writes in one call, or with bySample
+// a sample per call; a difference reports the core's state at the stretch's end.
+CoreDiff compareCores(const std::vector<StampedWrite>& writes, int64_t samples, bool portWrites,
+                      bool bySample = false);
 
 // The engine on the simulated machine playing songPath with effectsPath loaded
 // for its sound effects, musicTick after musicTick, until the song has come

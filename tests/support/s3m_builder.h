@@ -13,7 +13,7 @@
 struct S3mInstrument {
   std::array<uint8_t, 12> adlib{};  // AdLib register bytes in file order
   int defaultVolume = 64;
-  long c2spd = 8363;  // the whole 32-bit field
+  long c2spd = standardC2spd;  // the whole 32-bit field
 };
 
 // One entry of a packed row. note -1 with an instrument writes note 255;

@@ -167,6 +167,48 @@ test('a double click does not end the card', async () => {
   await page.close();
 });
 
+// Where the browser wants a gesture for sound (here: a context that starts
+// suspended, as such a browser makes it), the card starts silent with the
+// sound button; pressing it starts the music and does not end the card.
+test('the sound button starts the music without ending the card', async () => {
+  const page = await openCard(browser, pageFile, () => {
+    const Context = window.AudioContext;
+    window.AudioContext = class extends Context {
+      constructor(options) {
+        super(options);
+        this.suspend();
+      }
+    };
+  });
+  await waitInPage(page, () => larkPage.firstFrameMs >= 0, 5000);
+  await sleep(1000);
+  assert.deepStrictEqual(await page.evaluate(() => [larkPage.audio.context.state,
+    larkPage.audio.taken, document.getElementById('sound').hidden]), ['suspended', 0, false]);
+  await page.click('#sound');
+  await waitInPage(page, () => larkPage.audio.taken > 49716 / 2, 5000);
+  await sleep(500);
+  assert.deepStrictEqual(await page.evaluate(() => [larkPage.ended,
+    document.getElementById('sound').hidden]), [false, true]);
+  assert.deepStrictEqual(page.errors, []);
+  await page.close();
+});
+
+// Without any audio output the card plays silent, with no sound button,
+// and a key still ends it.
+test('without audio the card plays silent', async () => {
+  const page = await openCard(browser, pageFile, () => {
+    window.AudioContext = undefined;
+  });
+  await waitInPage(page, () => larkPage.firstFrameMs >= 0, 5000);
+  await sleep(800);
+  assert.deepStrictEqual(await page.evaluate(() => [larkPage.audio.present(),
+    document.getElementById('sound').hidden]), [false, true]);
+  await page.keyboard.press('Enter');
+  await waitInPage(page, () => larkPage.ended, 5000);
+  assert.deepStrictEqual(page.errors, []);
+  await page.close();
+});
+
 // The samples of a 16-bit mono WAV file.
 function wavSamples(file) {
   const bytes = fs.readFileSync(file);
