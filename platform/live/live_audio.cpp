@@ -20,6 +20,7 @@ namespace {
 // out, and the exit waits for that: 256 samples (5 ms) keep the exit close
 // to the end of the card's fade.
 constexpr int deviceBufferSamples = 256;
+constexpr int minimumLookahead = 3072;  // samples (62 ms)
 // The sound's fade to silence after the last register write.
 constexpr int fadeSamples = fmSampleRate / 200;  // 5 ms
 
@@ -125,7 +126,9 @@ bool liveAudioOpen(const char* program, bool required, std::string& error) {
   if (have.freq != fmSampleRate)
     audio.resampler = SDL_NewAudioStream(AUDIO_S16SYS, 1, fmSampleRate, AUDIO_S16SYS, 1, have.freq);
   audioOpen(audio.timeline, true, "");
-  audio.lookahead = 3 * have.samples * fmSampleRate / have.freq;
+  // Events run this far ahead of the device (at least three of its buffers),
+  // so a loop held up for a while still has its writes in before they sound.
+  audio.lookahead = std::max(minimumLookahead, 3 * have.samples * fmSampleRate / have.freq);
   return true;
 }
 

@@ -86,9 +86,15 @@ Clock::time_point atElapsed(double seconds) {
          std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
 }
 
-// When the card may next see something new: its clock reading's next step
-// (readings stay at least a gap apart), a music event falling due, a frame
-// to show, events to pump.
+// How often events are pumped at least: once per refresh without a display
+// connection to watch, else now and then.
+Clock::duration pumpGap() {
+  if (liveWindowConnection() >= 0) return quietPumpGap;
+  return std::chrono::duration_cast<Clock::duration>(liveWindowFrameGap());
+}
+
+// When the card may next see something new: its clock reading's next step,
+// a music event falling due, a frame to show, events to pump.
 Clock::time_point nextChange() {
   // A reading that changed, taken by a timer inside one of the card's
   // passes (after the pass's first read), has not been seen by the pass's
@@ -98,10 +104,8 @@ Clock::time_point nextChange() {
     until =
         std::max(until, atElapsed(nextReadingChange(input.lastValue) - input.clock.midnightOffset));
   if (liveWindowIsOpen()) {
-    until = std::min(until,
-                     std::max(liveWindowNextShow(), input.clock.lastReading + minimumReadingGap));
-    const auto pumpGap = liveWindowConnection() < 0 ? liveWindowFrameGap() : quietPumpGap;
-    until = std::min(until, input.lastPump + std::chrono::duration_cast<Clock::duration>(pumpGap));
+    until = std::min(until, liveWindowNextShow());
+    until = std::min(until, input.lastPump + pumpGap());
   }
   if (input.musicPending && !liveMusicWakeAt(input.musicEnd))
     until = std::min(until, atElapsed(input.musicEnd));
@@ -109,23 +113,27 @@ Clock::time_point nextChange() {
 }
 
 // Waits until then, or until the display sends events (pumped) or the
-// audio thread wakes the loop.
+// audio thread wakes the loop; never less than the gap after the last
+// reading, so that readings stay that far apart.
 void waitUntil(Clock::time_point until) {
-  const auto now = Clock::now();
-  if (until > now) {
+  const auto gapEnd = input.clock.lastReading + minimumReadingGap;
+  until = std::max(until, gapEnd);
+  for (auto now = Clock::now(); now < until; now = Clock::now()) {
     pollfd fds[2] = {{input.wakeFd, POLLIN, 0}, {liveWindowConnection(), POLLIN, 0}};
     const auto wait = std::chrono::duration_cast<std::chrono::nanoseconds>(until - now).count();
     const timespec timeout{static_cast<time_t>(wait / 1'000'000'000),
                            static_cast<long>(wait % 1'000'000'000)};
     const int ready = ppoll(fds, 2, &timeout, nullptr);
+    if (ready == 0) break;
     uint64_t count = 0;
     if ((fds[0].revents & POLLIN) && read(input.wakeFd, &count, sizeof count) < 0) count = 0;
     // Data from the display, or a signal (SDL turns SIGINT and SIGTERM into
     // a quit event when events are pumped).
     if (liveWindowIsOpen() && (ready < 0 || (fds[1].revents & POLLIN))) pumpEvents();
+    until = gapEnd;  // something happened: the reading comes as soon as the gap allows
   }
   liveMusicWakeAt(-1);
-  if (liveWindowIsOpen() && Clock::now() - input.lastPump >= quietPumpGap) pumpEvents();
+  if (liveWindowIsOpen() && Clock::now() - input.lastPump >= pumpGap()) pumpEvents();
 }
 
 }  // namespace
