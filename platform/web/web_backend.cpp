@@ -19,13 +19,14 @@ namespace {
 
 // Clock reads come on a grid of this step: each hands the thread to the
 // browser, which costs a turn of its event loop, so they are few. A step
-// just over a third of the card's 20 ms and 200 ms intervals (which must be
-// exceeded) delays the greeting's and the water's steps by 2 %; the fades'
-// 10 ms steps come every 13.6 ms.
-constexpr double readingGapMs = 6.8;
+// just over half of the card's 20 ms and a tenth of its 200 ms intervals
+// (which must be exceeded) delays the greeting's and the water's steps by
+// 2 %; the fades' 10 ms steps come every 20.4 ms (the original machine's
+// clock gave them 55 ms).
+constexpr double readingGapMs = 10.2;
 // A key poll without a clock read yields only when the browser has not had
 // the thread for this long, so input still arrives.
-constexpr double pollGapMs = 8;
+constexpr double pollGapMs = 12;
 constexpr int keyBufferSize = 15;  // what a PC keyboard buffer holds
 // Samples rendered ahead of what the output has taken: enough to cover the
 // delay of the output's reports and a late turn of the page. Rendering
