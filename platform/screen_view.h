@@ -1,27 +1,36 @@
-// screen_view.h - which part of a shown screen must be shown again. A DAC
-// change only alters the pixels of the colours it touched, so the window is
-// updated only inside the box where those colours occur.
+// screen_view.h - which pixels of a shown screen must be drawn again. A pixel
+// is drawn again only when the colour it shows changed: its index changed to
+// one of another colour, or the DAC entry of its index did. A DAC change
+// alters just the pixels of the entries it touched, so those are found from
+// runs of each colour kept while the pixels stay the same.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/dac.h"
-#include "platform/platform.h"
 #include "platform/screen.h"
 
-struct ViewBox {
-  int x1 = screenWidth, y1 = screenHeight, x2 = -1, y2 = -1;  // inclusive; empty when x2 < x1
-  bool empty() const { return x2 < x1 || y2 < y1; }
+// Pixels x1..x2 (inclusive) of row y.
+struct ViewSpan {
+  int16_t y, x1, x2;
 };
 
 struct ScreenView {
-  bool everything = true;     // pixels changed or the window needs it all
-  bool boxesStale = true;     // colourBox must be found again
-  uint8_t shown[16][3] = {};  // DAC entries 0-15 as last shown
-  ViewBox colourBox[16];      // where each colour index occurs on the screen
+  bool everything = true;     // the window needs every pixel (shown, resized)
+  bool pixelsChanged = true;  // some pixel indices may differ from shownPixels
+  bool runsStale = true;      // runs must be found again from shownPixels
+  uint8_t shownDac[16][3] = {};
+  uint8_t shownPixels[480][640] = {};
+  std::vector<ViewSpan> runs[16];  // the runs of each colour index in shownPixels
 };
 
-// The pixels changed: the next region is the whole screen.
+// Some pixel indices changed.
 void viewPixelsChanged(ScreenView& view);
-// The region that differs from what was last shown; records it as shown.
-ViewBox viewDirtyRegion(ScreenView& view, const Screen& screen, const Dac& dac);
+// Everything is to be drawn again (the window was shown or resized).
+void viewShowEverything(ScreenView& view);
+// Replaces spans with the pixels whose colour differs from what was last
+// shown (every row when everything is due), each pixel in one span, in no
+// particular order; records the screen as shown.
+void viewChangedSpans(ScreenView& view, const Screen& screen, const Dac& dac,
+                      std::vector<ViewSpan>& spans);

@@ -154,6 +154,18 @@ bool additive(const Ym3812& chip, int ch) {
   return chip.regC0[ch] & 1;
 }
 
+// Fields of B0h-B8h, and the drums' keys in BDh.
+bool keyOnField(int b0) {
+  return b0 & 0x20;
+}
+int blockField(int b0) {
+  return (b0 >> 2) & 7;
+}
+int fnumHighField(int b0) {
+  return b0 & 3;
+}
+constexpr int bdKey = 0x10, sdKey = 0x08, tomKey = 0x04, tcKey = 0x02, hhKey = 0x01;
+
 int channelOf(int slot) {
   return slot / 6 * 3 + slot % 3;
 }
@@ -235,12 +247,12 @@ void setKey(Ym3812Operator& op, int bit, bool on) {
 // SD and TC their carriers, BD both operators of channel 6.
 void rhythmKeys(Ym3812& chip) {
   const int bits = rhythmMode(chip) ? chip.regBD : 0;
-  setKey(chip.ops[12], 2, bits & 0x10);
-  setKey(chip.ops[15], 2, bits & 0x10);
-  setKey(chip.ops[13], 2, bits & 0x01);
-  setKey(chip.ops[16], 2, bits & 0x08);
-  setKey(chip.ops[14], 2, bits & 0x04);
-  setKey(chip.ops[17], 2, bits & 0x02);
+  setKey(chip.ops[12], 2, bits & bdKey);
+  setKey(chip.ops[15], 2, bits & bdKey);
+  setKey(chip.ops[13], 2, bits & hhKey);
+  setKey(chip.ops[16], 2, bits & sdKey);
+  setKey(chip.ops[14], 2, bits & tomKey);
+  setKey(chip.ops[17], 2, bits & tcKey);
 }
 
 // stageRate - the effective rate (0-63) of a stage: its 4-bit field times
@@ -366,7 +378,8 @@ constexpr ExpTable makeExpTable() {
 constexpr ExpTable expMagnitude = makeExpTable();
 
 // operatorOut - one operator at phase with attenuation level (envelope
-// units, at most 511, so that the sum stays below 2000h).
+// units; below 384 the sum with the wave's attenuation stays below 2000h,
+// the chip's limit).
 [[gnu::always_inline]] inline int32_t operatorOut(int wave, uint32_t phase, int level) {
   // From this level on the exponent's shift leaves nothing of any waveform
   // value; only the sine's sign is left.
@@ -388,7 +401,7 @@ struct Lfo {
 
 // tremoloAt - the tremolo level of sample count (64 samples a step up or
 // down the triangle).
-int tremoloAt(const Ym3812& chip, uint32_t count) {
+int tremoloAt(const Ym3812& chip, uint64_t count) {
   const int position = static_cast<int>((count >> 6) % tremoloPositions);
   const int value = position <= tremoloPositions / 2 ? position : tremoloPositions - position;
   return deepTremolo(chip) ? value >> 2 : value >> 4;
@@ -410,9 +423,10 @@ uint32_t vibratoIncrement(const Ym3812& chip, const Ym3812Operator& op, int ch) 
          1;
 }
 
+// levelOf - the attenuation in envelope units, unclamped: operatorOut takes
+// any level from 384 on as silence.
 [[gnu::always_inline]] inline int levelOf(const Ym3812Operator& op, int tremolo) {
-  const int level = op.envelope + op.level + (tremolo & op.tremoloMask);
-  return level < silence ? level : silence;
+  return op.envelope + op.level + (tremolo & op.tremoloMask);
 }
 
 int waveOf(const Ym3812& chip, const Ym3812Operator& op) {
@@ -486,13 +500,48 @@ struct Block {
   return out;
 }
 
-void channelLoop(Ym3812Operator& mod, Ym3812Operator& car, int fb, bool add, Block& block,
-                 int lateBy) {
+[[gnu::always_inline]] inline void channelLoop(Ym3812Operator& mod, Ym3812Operator& car, int fb,
+                                               bool add, Block& block, int lateBy) {
   for (int i = 0; i < block.count; ++i) {
     const ChannelOut out = channelSample(mod, car, fb, add, block.lfo(i));
     block.mix[i] += out.modulator;
     block.mix[i + lateBy] += out.carrier;
   }
+}
+
+bool resting(const Ym3812Operator& op) {
+  return op.stage == release && op.envelope == silence;
+}
+
+// restingLoop - the block's samples of a channel whose operators are both
+// released to silence (nothing can wake them before the next write): their
+// envelopes rest, and each output is only the sign its wave gives, -1 on the
+// sine's negative half; the phases advance as always.
+void restingLoop(Ym3812Operator& mod, Ym3812Operator& car, int fb, bool add, Block& block,
+                 int lateBy) {
+  const bool modSigned = mod.wave == 0;
+  const bool carSigned = car.wave == 0;
+  uint32_t modPhase = mod.phase;
+  uint32_t carPhase = car.phase;
+  int32_t out = mod.out;
+  int32_t previous = mod.previous;
+  for (int i = 0; i < block.count; ++i) {
+    modPhase = (modPhase + mod.step) & 0x7FFFF;
+    carPhase = (carPhase + car.step) & 0x7FFFF;
+    uint32_t modulated = modPhase >> 9;
+    if (fb) modulated += static_cast<uint32_t>((out + previous) >> (9 - fb));
+    const int32_t m = modSigned ? -static_cast<int32_t>((modulated >> 9) & 1) : 0;
+    previous = out;
+    out = m;
+    const uint32_t carried = (carPhase >> 9) + (add ? 0 : static_cast<uint32_t>(m));
+    const int32_t c = carSigned ? -static_cast<int32_t>((carried >> 9) & 1) : 0;
+    if (add) block.mix[i] += m;
+    block.mix[i + lateBy] += c;
+  }
+  mod.phase = modPhase;
+  car.phase = carPhase;
+  mod.out = out;
+  mod.previous = previous;
 }
 
 // melodicChannel - a channel over the block; the carrier lands lateBy
@@ -503,6 +552,10 @@ void melodicChannel(Ym3812& chip, int ch, Block& block, int lateBy) {
   Ym3812Operator& car = chip.ops[modulatorSlot[ch] + 3];
   const int fb = feedback(chip, ch);
   const bool add = additive(chip, ch);
+  if (resting(mod) && resting(car)) {
+    restingLoop(mod, car, fb, add, block, lateBy);
+    return;
+  }
   if (block.count < 16) {
     channelLoop(mod, car, fb, add, block, lateBy);
     return;
@@ -605,11 +658,11 @@ void ym3812Write(Ym3812& chip, int reg, int value) {
         refreshChannel(chip, ch);
         break;
       case 0xB0:
-        chip.fnum[ch] = static_cast<uint16_t>((chip.fnum[ch] & 0xFF) | (value & 3) << 8);
-        chip.block[ch] = static_cast<uint8_t>((value >> 2) & 7);
+        chip.fnum[ch] = static_cast<uint16_t>((chip.fnum[ch] & 0xFF) | fnumHighField(value) << 8);
+        chip.block[ch] = static_cast<uint8_t>(blockField(value));
         refreshChannel(chip, ch);
-        setKey(chip.ops[modulatorSlot[ch]], 1, value & 0x20);
-        setKey(chip.ops[modulatorSlot[ch] + 3], 1, value & 0x20);
+        setKey(chip.ops[modulatorSlot[ch]], 1, keyOnField(value));
+        setKey(chip.ops[modulatorSlot[ch] + 3], 1, keyOnField(value));
         break;
       case 0xC0:
         chip.regC0[ch] = byte;
@@ -642,13 +695,19 @@ void renderBlock(Ym3812& chip, int16_t* out, int count) {
   if ((chip.sampleCount & 1023) == 0) refreshAll(chip);
   Block block;
   block.count = count;
-  block.clock = chip.envelopeClock;
+  // The envelope clock is the sample count's low 32 bits.
+  block.clock = static_cast<uint32_t>(chip.sampleCount);
   // Quirk: the tremolo level is taken a sample ahead, so a new depth in BDh
   // is heard one sample after the write.
   block.tremolo[0] = chip.tremolo;
+  int tremolo = -1;  // the level moves only every 64 samples
   for (int i = 0; i < count; ++i) {
-    if (i > 0) block.tremolo[i] = static_cast<uint8_t>(tremoloAt(chip, chip.sampleCount + i));
-    block.slowest[i] = static_cast<uint8_t>(slowestOctave(chip.envelopeClock + i));
+    const uint64_t sample = chip.sampleCount + static_cast<uint64_t>(i);
+    if (i > 0) {
+      if (tremolo < 0 || (sample & 63) == 0) tremolo = tremoloAt(chip, sample);
+      block.tremolo[i] = static_cast<uint8_t>(tremolo);
+    }
+    block.slowest[i] = static_cast<uint8_t>(slowestOctave(static_cast<uint32_t>(sample)));
     block.mix[i] = 0;
   }
   block.mix[count] = 0;
@@ -664,8 +723,7 @@ void renderBlock(Ym3812& chip, int16_t* out, int count) {
     chip.lateMix = block.mix[count];
     for (int i = 0; i < count; ++i) stepNoise(chip);
   }
-  chip.envelopeClock += static_cast<uint32_t>(count);
-  chip.sampleCount += static_cast<uint32_t>(count);
+  chip.sampleCount += static_cast<uint64_t>(count);
   chip.tremolo = static_cast<uint8_t>(tremoloAt(chip, chip.sampleCount));
   for (int i = 0; i < count; ++i) {
     const int32_t mix = block.mix[i];

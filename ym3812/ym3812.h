@@ -56,8 +56,7 @@ struct Ym3812 {
   uint8_t regC0[9] = {};    // feedback and connection
   uint8_t keyCode[9] = {};  // block and an F-number bit, taken at the A0h/B0h writes
   uint8_t reg01 = 0, reg08 = 0, regBD = 0;
-  uint32_t envelopeClock = 0;    // counts envelope steps
-  uint32_t sampleCount = 0;      // samples since reset; the LFOs are divided from it
+  uint64_t sampleCount = 0;      // samples since reset: the LFOs and envelope clock count it
   uint32_t noise = 1;            // 23-bit noise generator
   int32_t lateMix = 0;           // carriers of channels 6-8 of the sample before
   uint32_t previousTcPhase = 0;  // TC's phase (10 bits) of the sample before

@@ -1,11 +1,27 @@
 #include "platform/live/live_audio.h"
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "platform/audio_timeline.h"
 #include "platform/live/live_input.h"
+#include "platform/sound_ramp.h"
+
+#ifdef LARK_HAVE_ALSA
+#include <alsa/asoundlib.h>
+#endif
 
 namespace {
+
+// The device's buffer. Closing the device waits for two of them to play
+// out, and the exit waits for that: 256 samples (5 ms) keep the exit close
+// to the end of the card's fade.
+constexpr int deviceBufferSamples = 256;
+// The sound's fade to silence after the last register write.
+constexpr int fadeSamples = fmSampleRate / 200;  // 5 ms
 
 struct Audio {
   const char* program = "";
@@ -13,27 +29,72 @@ struct Audio {
   SDL_AudioStream* resampler = nullptr;  // only when the device's rate is not the chip's
   AudioTimeline timeline;                // rendered on the device's thread
   bool started = false;
-  int lookahead = 0;    // samples: how far ahead of the device events are run
-  int64_t stopAt = -1;  // the player's limit in samples (-1: none)
+  int lookahead = 0;                       // samples: how far ahead of the device events are run
+  int64_t stopAt = -1;                     // the player's limit in samples (-1: none)
+  int64_t lastWriteAt = 0;                 // the sample of the last register write
+  SoundRamp fade;                          // the fade at the end (set under the device's lock)
+  std::atomic<int64_t> wakeAt{INT64_MAX};  // the loop waits for this sample to fall due
 };
 
 Audio audio;
 
 // The device's callback: the chip's samples at its own rate, resampled when
 // the device runs at another.
+// The chip's next samples, faded at the end; the waiting loop is woken
+// when music falls due.
+void render(int16_t* out, int count) {
+  const int64_t first = audio.timeline.position;
+  audioRender(audio.timeline, out, count);
+  rampSamples(audio.fade, first, out, count);
+  if (first + count + audio.lookahead >= audio.wakeAt.load()) {
+    audio.wakeAt = INT64_MAX;
+    liveInputWake();
+  }
+}
+
 void audioCallback(void*, Uint8* stream, int bytes) {
   auto* out = reinterpret_cast<int16_t*>(stream);
   const int frames = bytes / 2;
-  if (!audio.resampler) {
-    audioRender(audio.timeline, out, frames);
-    return;
-  }
+  if (!audio.resampler) return render(out, frames);
   int16_t chunk[512];
   while (SDL_AudioStreamAvailable(audio.resampler) < bytes) {
-    audioRender(audio.timeline, chunk, 512);
+    render(chunk, 512);
     SDL_AudioStreamPut(audio.resampler, chunk, sizeof chunk);
   }
   SDL_AudioStreamGet(audio.resampler, out, bytes);
+}
+
+#ifdef LARK_HAVE_ALSA
+// Without a sound card the ALSA library explains every failed step on
+// stderr; the one line the card prints says it all.
+void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
+#endif
+
+void quietSoundLibrary(bool quiet) {
+#ifdef LARK_HAVE_ALSA
+  snd_lib_error_set_handler(quiet ? quietAlsa : nullptr);
+#else
+  (void)quiet;
+#endif
+}
+
+// The music ends: the samples after the last register write fade to
+// silence, and once the fade has been handed to the device it is closed
+// (closing lets what the device holds play out).
+void fadeOutAndClose() {
+  if (!audio.device) return;
+  if (audio.started && audio.timeline.synth &&
+      SDL_GetAudioDeviceStatus(audio.device) == SDL_AUDIO_PLAYING) {
+    SDL_LockAudioDevice(audio.device);
+    audio.fade = {std::max(audio.timeline.position.load(), audio.lastWriteAt), fadeSamples};
+    SDL_UnlockAudioDevice(audio.device);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+    while (!rampFinished(audio.fade, audio.timeline.position.load()) &&
+           std::chrono::steady_clock::now() < giveUp)
+      std::this_thread::sleep_for(std::chrono::microseconds(500));
+  }
+  SDL_CloseAudioDevice(audio.device);
+  audio.device = 0;
 }
 
 }  // namespace
@@ -45,11 +106,14 @@ bool liveAudioOpen(const char* program, bool required, std::string& error) {
   want.freq = fmSampleRate;
   want.format = AUDIO_S16SYS;
   want.channels = 1;
-  want.samples = 1024;
+  want.samples = deviceBufferSamples;
   want.callback = audioCallback;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 ||
-      !(audio.device =
-            SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE))) {
+  quietSoundLibrary(true);
+  const bool opened = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
+                      (audio.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have,
+                                                          SDL_AUDIO_ALLOW_FREQUENCY_CHANGE)) != 0;
+  quietSoundLibrary(false);
+  if (!opened) {
     const std::string why =
         std::string("no sound: cannot open an audio device (") + SDL_GetError() + ")";
     if (required)
@@ -66,14 +130,16 @@ bool liveAudioOpen(const char* program, bool required, std::string& error) {
 }
 
 void liveAudioClose() {
-  if (audio.device) SDL_CloseAudioDevice(audio.device);
-  audio.device = 0;
+  fadeOutAndClose();
   if (audio.resampler) SDL_FreeAudioStream(audio.resampler);
   audio.resampler = nullptr;
   audioClose(audio.timeline);
   audio.timeline.position = 0;
   audio.started = false;
   audio.stopAt = -1;
+  audio.lastWriteAt = 0;
+  audio.fade = SoundRamp{};
+  audio.wakeAt = INT64_MAX;
 }
 
 void liveAudioEvent(const SDL_Event& event) {
@@ -102,7 +168,20 @@ bool liveMusicDue(double at) {
 }
 
 void liveFmSound(double at, int reg, int value) {
+  audio.lastWriteAt = audioSampleAt(at);
   audioWrite(audio.timeline, at, reg, value);
+}
+
+bool liveMusicWakeAt(double at) {
+  if (at < 0) {
+    audio.wakeAt = INT64_MAX;
+    return true;
+  }
+  if (!audio.device || !audio.timeline.synth) return false;
+  audio.wakeAt = audioSampleAt(at);
+  // Due already, before the audio thread could see the mark.
+  if (liveMusicDue(at)) liveInputWake();
+  return true;
 }
 
 double liveMusicSeconds() {

@@ -11,6 +11,7 @@
 // with a line on stderr naming program, or (required: the player, which
 // has nothing to do without one) with error set instead.
 bool liveAudioOpen(const char* program, bool required, std::string& error);
+// Fades the sound out after the last register write and closes the device.
 void liveAudioClose();
 // The device was removed: the music timeline stops with it, the card goes on
 // silently.
@@ -21,6 +22,11 @@ void liveAudioStart();
 double liveMusicNow();  // without a device: the seconds since the start
 bool liveMusicDue(double at);
 void liveFmSound(double at, int reg, int value);
+// The loop's wait for music: with a device, its thread wakes the loop
+// (liveInputWake) once music time at falls due, at once when it already
+// has, and true is returned; without one false (music time is then the
+// clock's). A negative at drops the wait.
+bool liveMusicWakeAt(double at);
 double liveMusicSeconds();  // seconds handed to the device
 // The player's stop: once this many seconds (rounded to a sample) have been
 // handed to the device, liveMusicLimitReached turns true.

@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <thread>
 
 #include "platform/live/live_audio.h"
 #include "platform/live/live_input.h"
@@ -18,12 +19,19 @@ void beforeOperation(const DisplayView& display) {
   liveWindowSee(display);
 }
 
-void musicQueued(const MusicQueue&) {}
+// Clock reads wait no longer than the queued pauses.
+void musicQueued(const MusicQueue& queue) {
+  liveInputMusicQueued(queue.pending, queue.end);
+}
 
+// The window and the display close while the sound fades out and the device
+// drains, so the exit waits only for the longer of the two.
 void stop(const DisplayView&) {
-  liveAudioClose();
+  std::thread sound(liveAudioClose);
   liveWindowClose();
+  sound.join();
   SDL_Quit();
+  liveInputStop();
 }
 
 const Backend backend = {

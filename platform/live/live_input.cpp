@@ -1,20 +1,43 @@
 #include "platform/live/live_input.h"
 
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 
+#include "platform/clock_step.h"
 #include "platform/live/live_audio.h"
 #include "platform/live/live_window.h"
 #include "platform/steady_clock.h"
 
 namespace {
 
-constexpr auto eventPumpGap = std::chrono::milliseconds(4);
+using Clock = std::chrono::steady_clock;
+
+// Clock readings are kept at least this far apart even where the reading's
+// own step is finer (before about 02:16, when it is below a millisecond):
+// every timed step of the card still comes within a fraction of a
+// millisecond.
+constexpr auto minimumReadingGap = std::chrono::microseconds(1000);
+// Without a display connection to watch, or with nothing to show, events
+// are still pumped at least this often (SDL's screen saver keep-alive, a
+// removed audio device).
+constexpr auto quietPumpGap = std::chrono::milliseconds(100);
 constexpr int keyBufferSize = 15;  // what a PC keyboard buffer holds
 
 struct Input {
   SteadyClock clock;
-  std::chrono::steady_clock::time_point lastPump;
+  Clock::time_point lastPump;
   int keysWaiting = 0;
+  int wakeFd = -1;              // written by the audio thread when music falls due
+  float lastValue = 0;          // the reading last returned
+  bool lastChanged = true;      // and it differed from the one before
+  bool lastWithinPass = false;  // and it was not the first since a key poll
+  int readsThisPass = 0;        // clock reads since the last key poll
+  bool musicPending = false;
+  double musicEnd = 0;  // music time at which the queued pauses run out
 };
 
 Input input;
@@ -47,16 +70,77 @@ void addKey() {
 void handleEvent(const SDL_Event& event) {
   if (event.type == SDL_QUIT) addKey();  // the close button, or SIGINT / SIGTERM
   if (event.type == SDL_KEYDOWN && !isModifierOnly(event.key.keysym.scancode)) addKey();
+  if (event.type == SDL_MOUSEBUTTONDOWN) addKey();  // a click counts as a key
   liveAudioEvent(event);
   liveWindowEvent(event);
+}
+
+void pumpEvents() {
+  input.lastPump = Clock::now();
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) handleEvent(event);
+}
+
+Clock::time_point atElapsed(double seconds) {
+  return input.clock.start +
+         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+}
+
+// When the card may next see something new: its clock reading's next step
+// (readings stay at least a gap apart), a music event falling due, a frame
+// to show, events to pump.
+Clock::time_point nextChange() {
+  // A reading that changed, taken by a timer inside one of the card's
+  // passes (after the pass's first read), has not been seen by the pass's
+  // own first read: the next reading comes one gap later, not a step.
+  auto until = input.clock.lastReading + minimumReadingGap;
+  if (!(input.lastChanged && input.lastWithinPass))
+    until =
+        std::max(until, atElapsed(nextReadingChange(input.lastValue) - input.clock.midnightOffset));
+  if (liveWindowIsOpen()) {
+    until = std::min(until,
+                     std::max(liveWindowNextShow(), input.clock.lastReading + minimumReadingGap));
+    const auto pumpGap = liveWindowConnection() < 0 ? liveWindowFrameGap() : quietPumpGap;
+    until = std::min(until, input.lastPump + std::chrono::duration_cast<Clock::duration>(pumpGap));
+  }
+  if (input.musicPending && !liveMusicWakeAt(input.musicEnd))
+    until = std::min(until, atElapsed(input.musicEnd));
+  return until;
+}
+
+// Waits until then, or until the display sends events (pumped) or the
+// audio thread wakes the loop.
+void waitUntil(Clock::time_point until) {
+  const auto now = Clock::now();
+  if (until > now) {
+    pollfd fds[2] = {{input.wakeFd, POLLIN, 0}, {liveWindowConnection(), POLLIN, 0}};
+    const auto wait = std::chrono::duration_cast<std::chrono::nanoseconds>(until - now).count();
+    const timespec timeout{static_cast<time_t>(wait / 1'000'000'000),
+                           static_cast<long>(wait % 1'000'000'000)};
+    const int ready = ppoll(fds, 2, &timeout, nullptr);
+    uint64_t count = 0;
+    if ((fds[0].revents & POLLIN) && read(input.wakeFd, &count, sizeof count) < 0) count = 0;
+    // Data from the display, or a signal (SDL turns SIGINT and SIGTERM into
+    // a quit event when events are pumped).
+    if (liveWindowIsOpen() && (ready < 0 || (fds[1].revents & POLLIN))) pumpEvents();
+  }
+  liveMusicWakeAt(-1);
+  if (liveWindowIsOpen() && Clock::now() - input.lastPump >= quietPumpGap) pumpEvents();
 }
 
 }  // namespace
 
 void liveInputStart() {
+  liveInputStop();
   input = Input{};
   steadyStart(input.clock);
   input.lastPump = input.clock.start;
+  input.wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+}
+
+void liveInputStop() {
+  if (input.wakeFd >= 0) close(input.wakeFd);
+  input.wakeFd = -1;
 }
 
 double liveElapsed() {
@@ -68,26 +152,41 @@ double liveTimeOfDay() {
 }
 
 void liveInputService() {
-  if (!liveWindowIsOpen()) return;
-  const auto now = std::chrono::steady_clock::now();
-  if (now - input.lastPump >= eventPumpGap) {
-    input.lastPump = now;
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) handleEvent(event);
-  }
-  liveWindowService();
+  // What the display sent while a frame was handed over is read now.
+  if (liveWindowIsOpen() && liveWindowService() && liveWindowEventsWaiting()) pumpEvents();
 }
 
 float liveClockReading() {
   liveInputService();
-  return static_cast<float>(steadyPacedReading(input.clock));
+  waitUntil(nextChange());
+  input.clock.lastReading = Clock::now();
+  const auto reading = static_cast<float>(liveTimeOfDay());
+  input.lastChanged = reading != input.lastValue;
+  input.lastWithinPass = input.readsThisPass++ > 0;
+  input.lastValue = reading;
+  return reading;
 }
 
 bool liveKeyWaiting() {
+  input.readsThisPass = 0;  // the card's loops poll the keyboard once a pass
   liveInputService();
   return input.keysWaiting > 0;
 }
 
 void liveConsumeKey() {
   --input.keysWaiting;
+}
+
+void liveInputCloseRequested() {
+  addKey();
+}
+
+void liveInputMusicQueued(bool pending, double end) {
+  input.musicPending = pending;
+  input.musicEnd = end;
+}
+
+void liveInputWake() {
+  const uint64_t one = 1;
+  if (input.wakeFd >= 0 && write(input.wakeFd, &one, sizeof one) < 0) return;
 }

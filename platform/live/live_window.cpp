@@ -1,72 +1,78 @@
 #include "platform/live/live_window.h"
 
 #include <algorithm>
-#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
+#include "platform/live/live_input.h"
+#include "platform/live/live_x11.h"
 #include "platform/platform.h"
 #include "platform/screen_view.h"
+#include "platform/window_fit.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// A frame is drawn in pieces of about this many window pixels, one per
+// clock read, so the card's steps, which come between reads, are never held
+// up long by a whole screen at a large scale.
+constexpr long stripPixels = 150'000;
+constexpr int bandRows = 16;  // screen rows per rectangle handed to the display
+
 struct Window {
   SDL_Window* window = nullptr;
   DisplayView display{};  // what the window shows, as the machine last gave it
   ScreenView view;
-  ViewBox frame;  // what is still to be shown of the current frame
-  int frameRow = 0;
+  std::vector<ViewSpan> spans;  // the current frame's pixels still to be drawn
+  size_t nextSpan = 0;
   uint32_t frameColours[16] = {};
+  SDL_Surface* shrunk = nullptr;  // below 1x: the screen at 1x, stretched into the window
   bool clearBorders = true;
   bool dirty = true;
+  bool gone = false;  // destroyed from outside
+  int connection = -1;
   Clock::time_point lastPresent;
   std::chrono::nanoseconds frameGap{16'666'667};
 };
 
 Window win;
 
-// The window shows the screen at the largest whole scale that fits, centred
-// on black, so every pixel is a square of the same size.
-struct Placement {
-  int scale, left, top;
-};
-
-Placement placement(const SDL_Surface* surface) {
-  const int scale = std::max(1, std::min(surface->w / screenWidth, surface->h / screenHeight));
-  return {scale, (surface->w - screenWidth * scale) / 2, (surface->h - screenHeight * scale) / 2};
+bool framePending() {
+  return win.nextSpan < win.spans.size();
 }
 
-// One screen row inside box, widened scale times and copied to its scale
-// window rows (as far as the surface reaches).
-void drawScaledRow(SDL_Surface* surface, const Placement& at, const ViewBox& box, int y,
-                   const uint32_t* colours) {
-  const int top = at.top + y * at.scale;
-  const int left = at.left + box.x1 * at.scale;
-  const int width = std::min((box.x2 - box.x1 + 1) * at.scale, surface->w - left);
-  if (top < 0 || left < 0 || width <= 0) return;
+// A span of screen pixels drawn at a whole scale into the surface at fit.
+void drawSpan(SDL_Surface* surface, const WindowFit& fit, const ViewSpan& span) {
+  const int scale = std::max(fit.scale, 1);
+  const int top = fit.top + span.y * scale;
+  const int left = fit.left + span.x1 * scale;
+  const int width = (span.x2 - span.x1 + 1) * scale;
+  if (top < 0 || left < 0 || left + width > surface->w || top + scale > surface->h) return;
   auto* first =
       reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + top * surface->pitch) +
       left;
   uint32_t* out = first;
-  for (int x = box.x1; x <= box.x2 && out < first + width; ++x)
-    for (int i = 0; i < at.scale && out < first + width; ++i)
-      *out++ = colours[win.display.screen->pixels[y][x] & 15];
-  for (int r = 1; r < at.scale && top + r < surface->h; ++r)
+  const uint8_t* row = win.display.screen->pixels[span.y];
+  for (int x = span.x1; x <= span.x2; ++x)
+    for (int i = 0; i < scale; ++i) *out++ = win.frameColours[row[x] & 15];
+  for (int r = 1; r < scale; ++r)
     std::memcpy(reinterpret_cast<uint8_t*>(first) + r * surface->pitch, first,
                 static_cast<size_t>(width) * 4);
 }
 
-// Starts a frame: what changed since the last one (a DAC change only where
-// its colours occur), to be shown strip by strip.
+// Starts a frame: the pixels whose colour changed since the last one.
 void startFrame(SDL_Surface* surface) {
   if (win.clearBorders) {
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
     SDL_UpdateWindowSurface(win.window);
+    viewShowEverything(win.view);
     win.clearBorders = false;
   }
-  win.frame = viewDirtyRegion(win.view, *win.display.screen, *win.display.dac);
-  win.frameRow = win.frame.y1;
+  viewChangedSpans(win.view, *win.display.screen, *win.display.dac, win.spans);
+  win.nextSpan = 0;
   for (int k = 0; k < 16; ++k) {
     const uint8_t* e = win.display.dac->entries[k];
     win.frameColours[k] =
@@ -74,34 +80,100 @@ void startFrame(SDL_Surface* surface) {
   }
 }
 
-// Shows the next strip of the frame. A whole screen at scale 2 takes a few
-// milliseconds to hand to the display; in strips of about a millisecond each
-// the card's steps, which come between clock reads, are never held up long.
-void showStrip(SDL_Surface* surface) {
-  const Placement at = placement(surface);
-  const int rows = std::max(8, 240 / (at.scale * at.scale));
-  const ViewBox& box = win.frame;
-  const int last = std::min(box.y2, win.frameRow + rows - 1);
-  if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-  for (int y = win.frameRow; y <= last; ++y) drawScaledRow(surface, at, box, y, win.frameColours);
-  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-  SDL_Rect rect{at.left + box.x1 * at.scale, at.top + win.frameRow * at.scale,
-                (box.x2 - box.x1 + 1) * at.scale, (last - win.frameRow + 1) * at.scale};
-  SDL_IntersectRect(&rect, &surface->clip_rect, &rect);
-  SDL_UpdateWindowSurfaceRects(win.window, &rect, 1);
-  win.frameRow = last + 1;
-  if (win.frameRow > box.y2) win.frame = ViewBox{};
+// Below 1x the screen is kept at 1x and stretched smoothly into the window.
+void showShrunk(SDL_Surface* surface, const WindowFit& fit) {
+  if (!win.shrunk || win.shrunk->format->format != surface->format->format) {
+    if (win.shrunk) SDL_FreeSurface(win.shrunk);
+    win.shrunk =
+        SDL_CreateRGBSurfaceWithFormat(0, screenWidth, screenHeight, 32, surface->format->format);
+  }
+  if (!win.shrunk) return;
+  const WindowFit whole{0, 0, screenWidth, screenHeight, 1};
+  for (; win.nextSpan < win.spans.size(); ++win.nextSpan)
+    drawSpan(win.shrunk, whole, win.spans[win.nextSpan]);
+  SDL_Rect to{fit.left, fit.top, fit.width, fit.height};
+  SDL_SoftStretchLinear(win.shrunk, nullptr, surface, &to);
+  SDL_UpdateWindowSurfaceRects(win.window, &to, 1);
 }
 
-// The window's size: the largest whole scale of the screen that fits the
-// desktop.
-int fittingScale() {
+// Draws the next strip of the frame's spans and hands it to the display,
+// one rectangle per band of rows that changed.
+void showStrip(SDL_Surface* surface) {
+  const WindowFit fit = fitScreen(surface->w, surface->h);
+  if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+  if (fit.scale == 0) {
+    showShrunk(surface, fit);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    return;
+  }
+  ViewSpan bands[screenHeight / bandRows];  // each band's extent: y the first row, x1..x2
+  for (ViewSpan& b : bands) b = {-1, screenWidth, -1};
+  int lastRow[screenHeight / bandRows] = {};
+  for (long budget = stripPixels; framePending() && budget > 0;) {
+    const ViewSpan& span = win.spans[win.nextSpan++];
+    drawSpan(surface, fit, span);
+    budget -= (span.x2 - span.x1 + 1) * fit.scale * fit.scale;
+    ViewSpan& b = bands[span.y / bandRows];
+    if (b.y < 0 || span.y < b.y) b.y = span.y;
+    lastRow[span.y / bandRows] = std::max<int>(lastRow[span.y / bandRows], span.y);
+    b.x1 = std::min(b.x1, span.x1);
+    b.x2 = std::max(b.x2, span.x2);
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  SDL_Rect rects[screenHeight / bandRows];
+  int count = 0;
+  for (int i = 0; i < screenHeight / bandRows; ++i)
+    if (bands[i].y >= 0)
+      rects[count++] = {fit.left + bands[i].x1 * fit.scale, fit.top + bands[i].y * fit.scale,
+                        (bands[i].x2 - bands[i].x1 + 1) * fit.scale,
+                        (lastRow[i] - bands[i].y + 1) * fit.scale};
+  if (count > 0) SDL_UpdateWindowSurfaceRects(win.window, rects, count);
+}
+
+// The video drivers that show a window a person can see, in SDL's order.
+// SDL would fall back to its offscreen driver, where the card would run
+// unseen with no way to end it; the Wayland library, asked without a
+// session, complains on stderr.
+bool initVideo(std::string& error) {
+  if (std::getenv("SDL_VIDEODRIVER")) {  // chosen by the user (or a test)
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+    return error = SDL_GetError(), false;
+  }
+  const bool waylandSession = std::getenv("WAYLAND_DISPLAY") || std::getenv("XDG_RUNTIME_DIR");
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+    const std::string name = SDL_GetVideoDriver(i);
+    if (name == "offscreen" || name == "dummy" || name == "evdev") continue;
+    if (name == "wayland" && !waylandSession) continue;
+    if (name == "x11" && !std::getenv("DISPLAY")) continue;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, name.c_str());
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+  }
+  const char* display = std::getenv("DISPLAY");
+  error = display ? std::string("no display answers at DISPLAY=") + display
+                  : std::string("no display (DISPLAY is not set)");
+  error += "; --sim runs the card without one";
+  return false;
+}
+
+// The window's scale: the largest whole one that fits the desktop, or the
+// one asked for when it fits.
+int windowScale(const char* program, const LiveOptions& options) {
   SDL_Rect usable{0, 0, 2 * screenWidth, 2 * screenHeight};
   SDL_GetDisplayUsableBounds(0, &usable);
-  int scale = 1;
-  while (screenWidth * (scale + 1) <= usable.w && screenHeight * (scale + 1) <= usable.h - 40)
-    ++scale;
-  return scale;
+  const int fits = desktopScale(usable.w, usable.h);
+  if (options.scale <= 0) return fits;
+  if (options.scale > fits && !options.fullscreen) {
+    std::fprintf(stderr, "%s: --scale %d does not fit the desktop (%dx%d): using %d\n", program,
+                 options.scale, usable.w, usable.h, fits);
+    return fits;
+  }
+  return options.scale;
+}
+
+// Destroyed from outside: as the close button, and nothing more is drawn.
+void windowGone() {
+  win.gone = true;
+  liveInputCloseRequested();
 }
 
 }  // namespace
@@ -112,8 +184,8 @@ bool liveWindowOpen(const char* program, const LiveOptions& options, std::string
   // The window's own framebuffer (shared memory on X11): a GL renderer would
   // cost far more than the few pixels a frame changes.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return error = SDL_GetError(), false;
-  const int scale = options.scale > 0 ? options.scale : fittingScale();
+  if (!initVideo(error)) return false;
+  const int scale = windowScale(program, options);
   const Uint32 flags =
       SDL_WINDOW_RESIZABLE | (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   win.window = SDL_CreateWindow(program, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -122,25 +194,42 @@ bool liveWindowOpen(const char* program, const LiveOptions& options, std::string
   SDL_DisplayMode mode{};
   if (SDL_GetWindowDisplayMode(win.window, &mode) == 0 && mode.refresh_rate > 0)
     win.frameGap = std::chrono::nanoseconds(1'000'000'000 / mode.refresh_rate);
+  win.connection = x11Watch(win.window, windowGone);
   return true;
 }
 
 void liveWindowClose() {
+  if (win.shrunk) SDL_FreeSurface(win.shrunk);
+  win.shrunk = nullptr;
   if (win.window) SDL_DestroyWindow(win.window);
+  x11Settle();
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  x11Unwatch();
   win.window = nullptr;
   win.display = DisplayView{};
+  win.spans.clear();
+  win.nextSpan = 0;
+  win.connection = -1;
 }
 
 bool liveWindowIsOpen() {
   return win.window != nullptr;
 }
 
+int liveWindowConnection() {
+  return win.gone ? -1 : win.connection;
+}
+
+bool liveWindowEventsWaiting() {
+  return win.connection < 0 || x11EventsWaiting();
+}
+
 void liveWindowSee(const DisplayView& display) {
   win.display = display;
 }
 
-// A draw changed pixels: the whole screen is shown again; a DAC change only
-// where its colours are.
+// A draw changed pixels: their rows are compared at the next frame; a DAC
+// change shows only where its colours are.
 void liveWindowChanged(const DisplayView& display, bool pixels) {
   win.display = display;
   if (pixels) viewPixelsChanged(win.view);
@@ -148,20 +237,37 @@ void liveWindowChanged(const DisplayView& display, bool pixels) {
 }
 
 void liveWindowEvent(const SDL_Event& event) {
+  x11Event(event);
   if (event.type != SDL_WINDOWEVENT) return;
-  win.view.everything = true;
+  viewShowEverything(win.view);
+  win.spans.clear();
+  win.nextSpan = 0;
   win.clearBorders = true;
   win.dirty = true;
 }
 
-void liveWindowService() {
-  SDL_Surface* surface = SDL_GetWindowSurface(win.window);
-  if (!surface || surface->format->BytesPerPixel != 4 || !win.display.screen) return;
+bool liveWindowService() {
+  if (win.gone || !win.display.screen || (!framePending() && !win.dirty)) return false;
   const auto now = Clock::now();
-  if (win.frame.empty() && win.dirty && now - win.lastPresent >= win.frameGap) {
+  if (!framePending() && now - win.lastPresent < win.frameGap) return false;
+  SDL_Surface* surface = SDL_GetWindowSurface(win.window);
+  if (!surface || surface->format->BytesPerPixel != 4) return false;
+  if (!framePending()) {
     win.lastPresent = now;
     win.dirty = false;
     startFrame(surface);
   }
-  if (!win.frame.empty()) showStrip(surface);
+  if (framePending()) showStrip(surface);
+  return true;
+}
+
+Clock::time_point liveWindowNextShow() {
+  if (win.gone || !win.window) return Clock::time_point::max();
+  if (framePending()) return Clock::now();
+  if (win.dirty) return win.lastPresent + win.frameGap;
+  return Clock::time_point::max();
+}
+
+std::chrono::nanoseconds liveWindowFrameGap() {
+  return win.frameGap;
 }

@@ -1,19 +1,29 @@
-// live_window.h - the window: the screen shown through the DAC at a whole
-// scale, centred on black, redrawn where it changed at most once per display
-// refresh, strip by strip.
+// live_window.h - the window: the screen shown through the DAC at the
+// largest whole scale that fits, centred on black (smoothly shrunk in a
+// window smaller than the screen), drawing only the pixels whose colour
+// changed, at most once per display refresh, strip by strip.
 #pragma once
 
 #include <SDL.h>
 
+#include <chrono>
 #include <string>
 
 #include "platform/machine.h"
 #include "platform/startup.h"
 
-// Opens the window named program; false with error set when it cannot.
+// Opens the window named program; false with error set when it cannot
+// (no display: one line that says so).
 bool liveWindowOpen(const char* program, const LiveOptions& options, std::string& error);
+// Destroys the window and closes the display.
 void liveWindowClose();
 bool liveWindowIsOpen();
+// The display connection's file descriptor, to wait on for events (-1:
+// none to watch; events are then pumped once per refresh).
+int liveWindowConnection();
+// Events already read from the connection while a frame was handed over
+// (always true without a connection to watch).
+bool liveWindowEventsWaiting();
 
 // The display to draw from (as the machine last gave it); pixels: pixels
 // changed too, not only DAC entries.
@@ -23,4 +33,10 @@ void liveWindowChanged(const DisplayView& display, bool pixels);
 void liveWindowEvent(const SDL_Event& event);
 // Starts a frame when one is due and something changed, and shows its next
 // strip. Called between the card's steps, so no step is split by a frame.
-void liveWindowService();
+// True when something was handed to the display.
+bool liveWindowService();
+// When liveWindowService next has something to show: now while a frame is
+// being shown, the next refresh when something changed, else never
+// (time_point::max()).
+std::chrono::steady_clock::time_point liveWindowNextShow();
+std::chrono::nanoseconds liveWindowFrameGap();

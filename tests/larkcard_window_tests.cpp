@@ -1,0 +1,340 @@
+// The live card's window as a person meets it, one row per case: with no
+// display, closed or clicked from outside, shrunk and enlarged, asked for a
+// scale the desktop cannot hold; and its sound ending without a click or a
+// library's noise. Window rows run on an Xvfb server of their own and act
+// with xdotool.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/card_fixture.h"
+#include "support/live_session.h"
+#include "support/player_song.h"
+#include "support/program_run.h"
+
+namespace {
+
+// Entries 1 and 2 meet in a checkerboard at the right of the top band: a
+// smooth shrink blends them, a whole scale keeps them apart.
+const uint8_t colours[16][3] = {{0, 0, 0},      {252, 0, 0},    {0, 0, 252},     {60, 80, 100},
+                                {100, 0, 0},    {0, 100, 0},    {0, 0, 100},     {5, 5, 5},
+                                {60, 60, 0},    {0, 60, 60},    {60, 0, 60},     {200, 200, 200},
+                                {150, 100, 50}, {50, 100, 150}, {252, 252, 252}, {1, 1, 1}};
+
+// The top band (screen rows 60-259): stripes 40 pixels wide of entries 0-14,
+// the last 40 columns the checkerboard; entries 7, 11 and 12 are the
+// water's and change as the card runs.
+int topBand(int x, int y) {
+  return x >= 600 ? 1 + ((x + y) & 1) : x / 40;
+}
+int lowerBand(int, int y) {
+  return (y / 20) % 15;
+}
+bool stripeIsStill(int k) {
+  return k != 7 && k != 11 && k != 12;
+}
+
+struct LiveRun {
+  std::string display;  // empty: no X server
+  Background program;
+  unsigned long window = 0;
+  WindowImage before, image;
+  std::string geometry;
+  ProgramResult result;
+  bool timedOut = false;
+};
+
+struct WindowCase {
+  const char* name;
+  const char* what;
+  bool onX;
+  std::vector<std::string> args, env;
+  std::function<void(LiveRun&)> act;  // what the person does; the card must end after it
+  int exitCode;
+  std::function<void(const LiveRun&)> check;
+};
+
+void sleepFor(double seconds) {
+  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+void waitForWindow(LiveRun& run) {
+  run.window = findWindow(run.display, "larkcard", 10);
+  ASSERT_NE(run.window, 0u) << "no window";
+  sleepFor(1.2);  // the fade-in is over
+}
+
+void pressKey(LiveRun& run) {
+  xdotool(run.display, {"key", "--window", std::to_string(run.window), "space"});
+}
+
+void resizeAndGrab(LiveRun& run, int width, int height) {
+  waitForWindow(run);
+  run.before = grabWindow(run.display, run.window);
+  const std::string id = std::to_string(run.window);
+  xdotool(run.display, {"windowmove", id, "0", "0"});
+  xdotool(run.display, {"windowsize", id, std::to_string(width), std::to_string(height)});
+  sleepFor(0.5);
+  run.image = grabWindow(run.display, run.window);
+  pressKey(run);
+}
+
+void endsByItself(LiveRun&) {}
+
+std::vector<std::string> traceLines() {
+  return splitLines(readText("trace.txt"));
+}
+
+// Ended like the close button: the key was taken, the exit fade ran, the
+// screen went back to text mode, and nothing was said.
+void endedNormally(const LiveRun& run) {
+  EXPECT_EQ(run.result.err, "");
+  const auto lines = traceLines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(linesWith(lines, "key").size(), 1u);
+  EXPECT_EQ(afterTime(lines.back()), "mode text");
+}
+
+void saysOneLine(const LiveRun& run, const std::string& start) {
+  EXPECT_FALSE(run.timedOut) << "it did not end by itself";
+  const auto lines = splitLines(run.result.err);
+  ASSERT_EQ(lines.size(), 1u) << run.result.err;
+  EXPECT_EQ(lines[0].substr(0, start.size()), start) << lines[0];
+}
+
+bool channelsBetween(uint32_t c, uint32_t a, uint32_t b) {
+  for (int shift : {0, 8, 16}) {
+    const uint32_t v = c >> shift & 255, lo = std::min(a >> shift & 255, b >> shift & 255),
+                   hi = std::max(a >> shift & 255, b >> shift & 255);
+    if (v < lo || v > hi) return false;
+  }
+  return true;
+}
+
+// The picture in a shrunk window: black bars beside it, every stripe where
+// it belongs at half size, the bottom row shown, the checkerboard blended.
+void shrunkWithBars(const LiveRun& run) {
+  endedNormally(run);
+  const WindowImage& b = run.before;
+  const WindowImage& w = run.image;
+  ASSERT_EQ(b.width, 640);
+  ASSERT_EQ(w.width, 400);
+  ASSERT_EQ(w.height, 240);
+  for (int y = 0; y < 240; ++y)
+    for (int x : {0, 20, 39, 360, 380, 399}) ASSERT_EQ(w.at(x, y), 0u) << x << "," << y;
+  for (int k = 0; k < 15; ++k) {
+    if (!stripeIsStill(k)) continue;
+    EXPECT_EQ(w.at(40 + 10 + 20 * k, 80), b.at(20 + 40 * k, 160)) << k;
+  }
+  EXPECT_EQ(w.at(200, 235), b.at(320, 470)) << "the bottom rows";
+  const uint32_t blended = w.at(350, 80);
+  EXPECT_NE(blended, b.at(600, 160));
+  EXPECT_NE(blended, b.at(601, 160));
+  EXPECT_TRUE(channelsBetween(blended, b.at(600, 160), b.at(601, 160))) << std::hex << blended;
+}
+
+// The picture in a larger window: the largest whole scale (2), centred,
+// every screen pixel a 2x2 square, the checkerboard kept sharp.
+void wholeScaleCentred(const LiveRun& run) {
+  endedNormally(run);
+  const WindowImage& b = run.before;
+  const WindowImage& w = run.image;
+  ASSERT_EQ(w.width, 1400);
+  ASSERT_EQ(w.height, 1000);
+  for (int y : {0, 19, 500, 980, 999}) {
+    for (int x : {0, 59, 700, 1340, 1399}) {
+      if (x >= 60 && x < 1340 && y >= 20 && y < 980) continue;
+      ASSERT_EQ(w.at(x, y), 0u) << x << "," << y;
+    }
+  }
+  for (int k = 0; k < 15; ++k) {
+    if (!stripeIsStill(k)) continue;
+    EXPECT_EQ(w.at(60 + 2 * (20 + 40 * k), 20 + 2 * 160), b.at(20 + 40 * k, 160)) << k;
+  }
+  for (int x = 600; x < 640; ++x) {
+    const int left = 60 + 2 * x, top = 20 + 2 * 161;
+    EXPECT_EQ(w.at(left, top), b.at(x, 161)) << x;
+    EXPECT_EQ(w.at(left + 1, top + 1), b.at(x, 161)) << x;
+  }
+}
+
+std::string unusedDisplay() {
+  for (int n = 4000 + getpid() % 1000;; ++n) {
+    struct stat s;
+    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+    if (stat(socket.c_str(), &s) != 0) return ":" + std::to_string(n);
+  }
+}
+
+// The music's last samples: at most a straight fall to silence over the
+// fade's 5 ms (249 samples), after sound that was still playing.
+void fadesToSilence(const LiveRun&) {
+  const std::vector<int16_t> s = readRawSamples("audio.raw");
+  ASSERT_GT(s.size(), 49716u);
+  size_t end = s.size();
+  while (end > 0 && s[end - 1] == 0) --end;
+  ASSERT_GT(end, 2000u) << "no sound at all";
+  EXPECT_GT(s.size() - end, 0u) << "the sound ends away from zero";
+  const int ramp = 249;
+  int loudest = 0;
+  for (size_t i = end - 1000; i < end - ramp; ++i) loudest = std::max(loudest, std::abs(s[i]));
+  ASSERT_GT(loudest, 200) << "nothing was sounding before the end, so there was nothing to fade";
+  for (int k = 0; k < ramp && end > static_cast<size_t>(k); ++k) {
+    const double limit = 32768.0 * (k + 1) / ramp + 1;
+    ASSERT_LE(std::abs(s[end - 1 - static_cast<size_t>(k)]), limit)
+        << k << " samples before silence: a step, not a fade";
+  }
+}
+
+const std::string noPlace = unusedDisplay();
+
+const std::vector<WindowCase> windowCases = {
+    {"NoDisplaySet",
+     "DISPLAY unset: one line and exit 1 (no offscreen window)",
+     false,
+     {},
+     {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "SDL_VIDEODRIVER"},
+     endsByItself,
+     1,
+     [](const LiveRun& r) {
+       saysOneLine(r, "larkcard: cannot open a window: no display (DISPLAY is not set)");
+     }},
+    {"DisplayWithNoServer",
+     "DISPLAY naming no server: one line and exit 1",
+     false,
+     {},
+     {"DISPLAY=" + noPlace, "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "SDL_VIDEODRIVER"},
+     endsByItself,
+     1,
+     [](const LiveRun& r) {
+       saysOneLine(r, "larkcard: cannot open a window: no display answers at DISPLAY=" + noPlace);
+     }},
+    {"DestroyedFromOutside",
+     "the window destroyed by another program: the normal end, exit 0",
+     true,
+     {},
+     {},
+     [](LiveRun& r) {
+       waitForWindow(r);
+       xdotool(r.display, {"windowclose", std::to_string(r.window)});
+     },
+     0,
+     endedNormally},
+    {"MouseClick",
+     "a mouse click counts as a key",
+     true,
+     {},
+     {},
+     [](LiveRun& r) {
+       waitForWindow(r);
+       xdotool(r.display,
+               {"mousemove", "--window", std::to_string(r.window), "100", "100", "click", "1"});
+     },
+     0,
+     endedNormally},
+    {"ShrunkBelowTheScreen",
+     "a window shrunk to 400x240: the picture at 320x240 between black bars, smoothed",
+     true,
+     {"--scale", "1"},
+     {},
+     [](LiveRun& r) { resizeAndGrab(r, 400, 240); },
+     0,
+     shrunkWithBars},
+    {"EnlargedToAWholeScale",
+     "a window enlarged to 1400x1000: the picture at scale 2, centred",
+     true,
+     {"--scale", "1"},
+     {},
+     [](LiveRun& r) { resizeAndGrab(r, 1400, 1000); },
+     0,
+     wholeScaleCentred},
+    {"ScaleLargerThanTheDesktop",
+     "--scale 4 on a 1600x1024 desktop: a note, and the largest scale that fits",
+     true,
+     {"--scale", "4"},
+     {},
+     [](LiveRun& r) {
+       r.window = findWindow(r.display, "larkcard", 10);
+       r.geometry = xdotool(r.display, {"getwindowgeometry", "--shell", std::to_string(r.window)});
+       pressKey(r);
+     },
+     0,
+     [](const LiveRun& r) {
+       EXPECT_EQ(r.result.err,
+                 "larkcard: --scale 4 does not fit the desktop (1600x1024): using 2\n");
+       EXPECT_NE(r.geometry.find("WIDTH=1280\nHEIGHT=960\n"), std::string::npos) << r.geometry;
+     }},
+    {"MusicFadesOut",
+     "the music ends with a fade to silence, not a click",
+     true,
+     {},
+     {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=audio.raw"},
+     [](LiveRun& r) {
+       waitForWindow(r);
+       pressKey(r);
+     },
+     0,
+     fadesToSilence},
+    {"NoAudioDeviceQuietly",
+     "no audio device: the card's one line, none of the sound library's",
+     true,
+     {},
+     {"SDL_AUDIODRIVER=alsa", "AUDIODEV=larkcard-no-such-device"},
+     [](LiveRun& r) {
+       waitForWindow(r);
+       pressKey(r);
+     },
+     0,
+     [](const LiveRun& r) { saysOneLine(r, "larkcard: no sound: cannot open an audio device ("); }},
+};
+
+class LarkcardWindow : public testing::TestWithParam<WindowCase> {};
+
+TEST_P(LarkcardWindow, EndsAndShowsAsAPersonExpects) {
+  const WindowCase& c = GetParam();
+  SCOPED_TRACE(c.what);
+  CardFolder folder;
+  folder.write("image.pal", paletteRecord(colours));
+  folder.write("screenh.dat", bandFile(640, 200, topBand));
+  folder.write("screenl.dat", bandFile(640, 200, lowerBand));
+  folder.write("adlib.s3m", buildS3m(playerSong()));
+  folder.write("effects.s3m", buildS3m(playerEffects()));
+  std::unique_ptr<XServer> server;
+  std::vector<std::string> env = {"SDL_AUDIODRIVER=dummy",
+                                  "LSAN_OPTIONS=print_suppressions=0:suppressions=" +
+                                      std::string(LARK_TEST_DATA) + "/lsan-desktop.supp"};
+  if (c.onX) {
+    server = std::make_unique<XServer>(1600, 1024);
+    ASSERT_FALSE(server->display.empty()) << server->problem;
+    env.push_back("DISPLAY=" + server->display);
+    env.push_back("SDL_VIDEODRIVER");
+  }
+  env.insert(env.end(), c.env.begin(), c.env.end());
+  std::vector<std::string> args = c.args;
+  args.insert(args.end(), {"--trace", "trace.txt"});
+  LiveRun run;
+  if (server) run.display = server->display;
+  run.program = startProgram(programPath("larkcard"), args, env);
+  ASSERT_GT(run.program.pid, 0);
+  c.act(run);
+  run.result = finishProgram(run.program, 10, &run.timedOut);
+  EXPECT_FALSE(run.timedOut) << "it did not end";
+  EXPECT_EQ(run.result.exitCode, c.exitCode) << run.result.err;
+  c.check(run);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LarkcardWindow, testing::ValuesIn(windowCases),
+                         [](const testing::TestParamInfo<WindowCase>& param) {
+                           return std::string(param.param.name);
+                         });
+
+}  // namespace
