@@ -34,8 +34,8 @@ TEST(Ym3812Tables, ExponentFractions) {
 TEST(Ym3812Tables, KeyScaleLevelByFnumberAndBlock) {
   const struct {
     int fnumHigh, block, steps;
-  } cases[] = {{15, 7, 224}, {15, 0, 0},  {8, 7, 192}, {8, 4, 96}, {1, 7, 96},
-               {1, 5, 32},   {1, 4, 0},   {0, 7, 0},   {4, 6, 128}, {15, 1, 32}};
+  } cases[] = {{15, 7, 224}, {15, 0, 0}, {8, 7, 192}, {8, 4, 96},  {1, 7, 96},
+               {1, 5, 32},   {1, 4, 0},  {0, 7, 0},   {4, 6, 128}, {15, 1, 32}};
   for (const auto& c : cases)
     EXPECT_EQ(ym3812KeyScaleLevel(c.fnumHigh, c.block), c.steps)
         << "F-number top bits " << c.fnumHigh << ", block " << c.block;

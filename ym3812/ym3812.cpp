@@ -378,7 +378,8 @@ constexpr ExpTable makeExpTable() {
 constexpr ExpTable expMagnitude = makeExpTable();
 
 // operatorOut - one operator at phase with attenuation level (envelope
-// units, at most 511, so that the sum stays below 2000h).
+// units; below 384 the sum with the wave's attenuation stays below 2000h,
+// the chip's limit).
 [[gnu::always_inline]] inline int32_t operatorOut(int wave, uint32_t phase, int level) {
   // From this level on the exponent's shift leaves nothing of any waveform
   // value; only the sine's sign is left.
@@ -422,9 +423,10 @@ uint32_t vibratoIncrement(const Ym3812& chip, const Ym3812Operator& op, int ch) 
          1;
 }
 
+// levelOf - the attenuation in envelope units, unclamped: operatorOut takes
+// any level from 384 on as silence.
 [[gnu::always_inline]] inline int levelOf(const Ym3812Operator& op, int tremolo) {
-  const int level = op.envelope + op.level + (tremolo & op.tremoloMask);
-  return level < silence ? level : silence;
+  return op.envelope + op.level + (tremolo & op.tremoloMask);
 }
 
 int waveOf(const Ym3812& chip, const Ym3812Operator& op) {

@@ -8,10 +8,12 @@
 #include <algorithm>
 #include <cmath>
 #include <string_view>
+#include <vector>
 
 #include "platform/audio_timeline.h"
 #include "platform/dac.h"
 #include "platform/files.h"
+#include "platform/platform.h"
 #include "platform/screen_view.h"
 #include "platform/web/page_calls.h"
 
@@ -19,13 +21,14 @@ namespace {
 
 // Clock reads come on a grid of this step: each hands the thread to the
 // browser, which costs a turn of its event loop, so they are few. A step
-// just over a third of the card's 20 ms and 200 ms intervals (which must be
-// exceeded) delays the greeting's and the water's steps by 2 %; the fades'
-// 10 ms steps come every 13.6 ms.
-constexpr double readingGapMs = 6.8;
+// just over half of the card's 20 ms and a tenth of its 200 ms intervals
+// (which must be exceeded) delays the greeting's and the water's steps by
+// 2 %; the fades' 10 ms steps come every 20.4 ms (the original machine's
+// clock gave them 55 ms).
+constexpr double readingGapMs = 10.2;
 // A key poll without a clock read yields only when the browser has not had
 // the thread for this long, so input still arrives.
-constexpr double pollGapMs = 8;
+constexpr double pollGapMs = 12;
 constexpr int keyBufferSize = 15;  // what a PC keyboard buffer holds
 // Samples rendered ahead of what the output has taken: enough to cover the
 // delay of the output's reports and a late turn of the page. Rendering
@@ -40,6 +43,7 @@ struct Web {
   int keysWaiting = 0;
   DisplayView display{};
   ScreenView view;
+  std::vector<ViewSpan> spans;  // what the next frame draws
   bool frameRequested = false;
   bool queuePending = false;
   double queueEnd = 0;     // music time at which the queued pauses run out
@@ -174,22 +178,29 @@ extern "C" EMSCRIPTEN_KEEPALIVE void webPutFile(const char* name, const char* by
   putMemoryFile(name, std::string_view(bytes, static_cast<size_t>(length)));
 }
 
-// The page's animation frame: the part of the screen whose colours changed
-// since the last frame goes to the canvas.
+// The page's animation frame: the pixels whose colours changed since the
+// last frame are brought up to date in the page's image, and the box around
+// them goes to the canvas in one piece.
 extern "C" EMSCRIPTEN_KEEPALIVE void webPresent() {
   web.frameRequested = false;
   if (!web.display.screen) return;
   const Screen& screen = *web.display.screen;
   const Dac& dac = *web.display.dac;
-  const ViewBox box = viewDirtyRegion(web.view, screen, dac);
-  if (box.empty()) return;
+  viewChangedSpans(web.view, screen, dac, web.spans);
+  if (web.spans.empty()) return;
   uint8_t colours[16][4];
   for (int k = 0; k < 16; ++k) {
     for (int c = 0; c < 3; ++c) colours[k][c] = dacLevel(dac.entries[k][c]);
     colours[k][3] = 255;
   }
-  for (int y = box.y1; y <= box.y2; ++y)
-    for (int x = box.x1; x <= box.x2; ++x)
-      std::copy_n(colours[screen.pixels[y][x] & 15], 4, web.rgba[y][x]);
-  pagePut(&web.rgba[0][0][0], box.x1, box.y1, box.x2, box.y2);
+  int x1 = screenWidth, y1 = screenHeight, x2 = -1, y2 = -1;
+  for (const ViewSpan& span : web.spans) {
+    for (int x = span.x1; x <= span.x2; ++x)
+      std::copy_n(colours[screen.pixels[span.y][x] & 15], 4, web.rgba[span.y][x]);
+    x1 = std::min<int>(x1, span.x1);
+    x2 = std::max<int>(x2, span.x2);
+    y1 = std::min<int>(y1, span.y);
+    y2 = std::max<int>(y2, span.y);
+  }
+  pagePut(&web.rgba[0][0][0], x1, y1, x2, y2);
 }

@@ -209,6 +209,23 @@ test('without audio the card plays silent', async () => {
   await page.close();
 });
 
+// Where there is no audio worklet the script processor plays the sound: the
+// output takes the samples in real time.
+test('without an audio worklet the script processor plays', async () => {
+  const page = await openCard(browser, pageFile, () => {
+    Object.defineProperty(BaseAudioContext.prototype, 'audioWorklet', {get: () => undefined});
+  });
+  await waitInPage(page, () => larkPage.firstFrameMs >= 0, 5000);
+  const start = await page.evaluate(() => larkPage.audio.taken);
+  await sleep(2000);
+  const [kind, taken] = await page.evaluate(() =>
+    [larkPage.audio.node.constructor.name, larkPage.audio.taken]);
+  assert.strictEqual(kind, 'ScriptProcessorNode');
+  assert.ok(taken - start > 49716, `${taken - start} samples taken in 2 s`);
+  assert.deepStrictEqual(page.errors, []);
+  await page.close();
+});
+
 // The samples of a 16-bit mono WAV file.
 function wavSamples(file) {
   const bytes = fs.readFileSync(file);
@@ -310,14 +327,17 @@ test('larkpack makes a page that plays another card, with its greeting', async (
   const {page} = await checkPicture(packed, folder);
   // The page's greeting is the folder's: in its hold, the row equals the
   // simulated card's.
-  const elapsed = await page.evaluate(() => performance.now() - larkPage.firstFrameMs);
-  const [held] = await simulatedScreens(folder, page, [elapsed / 1000]);
   const canvas = await canvasPixels(page);
-  if (elapsed < 3000) {
-    for (let y = greetingRows[0]; y <= greetingRows[1]; ++y)
-      for (let x = 0; x < 640; ++x)
-        assert.strictEqual(pixelAt(canvas, x, y), pixelAt(held, x, y), `greeting pixel ${x},${y}`);
-  }
+  const elapsed = await page.evaluate(() => performance.now() - larkPage.firstFrameMs);
+  // The first line holds from about 0.7 s to 3.6 s.
+  assert.ok(elapsed > 800 && elapsed < 3500, `the canvas was read ${elapsed} ms in`);
+  const [held] = await simulatedScreens(folder, page, [elapsed / 1000]);
+  const rowColours = new Set();
+  for (let x = 0; x < 640; ++x) rowColours.add(pixelAt(held, x, 40));
+  assert.ok(rowColours.size > 1, 'no greeting shown');
+  for (let y = greetingRows[0]; y <= greetingRows[1]; ++y)
+    for (let x = 0; x < 640; ++x)
+      assert.strictEqual(pixelAt(canvas, x, y), pixelAt(held, x, y), `greeting pixel ${x},${y}`);
   assert.notStrictEqual(fs.statSync(packed).size, fs.statSync(pageFile).size);
   await page.close();
 });
