@@ -1,5 +1,5 @@
 // opl2.cpp - the YM3812 port model: register latch, timers and status byte,
-// and the filter that keeps an OPL3 sound generator sounding like an OPL2.
+// and the filter that keeps the sound generator to the OPL2's wave-select rule.
 #include "platform/opl2.h"
 
 #include <cmath>
@@ -135,8 +135,9 @@ void opl2WriteData(Opl2Ports& chip, int value, double now, Opl2Emit emit, void* 
       break;
   }
   if (!emit || !opl2SoundRegister(reg)) return;
-  // Quirk: the generator is an OPL3, which always honours waveforms; while
-  // wave select is off it already holds 0 there and gets nothing new.
+  // Quirk: the generator runs with wave select always on, so it honours
+  // every waveform it is given; while wave select is off here it already
+  // holds 0 there and gets nothing new.
   if (waveformRegister(reg) && !(chip.registers[0x01] & waveSelectBit)) return;
   emit(context, reg, value);
 }

@@ -1,6 +1,6 @@
 // opl2.h - the YM3812 as its two ports show it: index then data writes, the
 // status byte with timers 1 and 2, and the OPL2's wave-select rule kept in
-// front of an OPL3 sound generator.
+// front of the sound generator.
 //
 //   388h write  register index        388h read  status byte
 //   389h write  data for that register

@@ -9,9 +9,10 @@ std::string platformUsage(const char* program, bool withSound) {
   std::string usage = std::string("usage: ") + program + " [options]\n";
   usage += withSound ? "Shows the greeting card from image.pal, screenh.dat and screenl.dat and\n"
                        "plays adlib.s3m with the sounds of effects.s3m, all from the current\n"
-                       "folder (else the installed ones). Any key ends it.\n"
+                       "folder (else the installed ones). Any key or a click ends it.\n"
                      : "Shows the greeting card from image.pal, screenh.dat and screenl.dat,\n"
-                       "from the current folder (else the installed ones). Any key ends it.\n";
+                       "from the current folder (else the installed ones). Any key or a click\n"
+                       "ends it.\n";
   usage +=
       "  --scale N            window scale, a whole number (default: fit the desktop)\n"
       "  --fullscreen         fill the screen\n"

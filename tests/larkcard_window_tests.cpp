@@ -63,6 +63,11 @@ struct WindowCase {
   std::function<void(const LiveRun&)> check;
 };
 
+// ctest lists a case by its name, not by its bytes.
+void PrintTo(const WindowCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 void sleepFor(double seconds) {
   std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }

@@ -17,32 +17,13 @@ extern char** environ;
 
 namespace {
 
-// The environment with the changes made in order (a later one wins).
-std::vector<std::string> environmentWith(const std::vector<std::string>& changes) {
-  std::vector<std::string> merged;
-  for (char** e = environ; *e; ++e) merged.emplace_back(*e);
-  for (const std::string& c : changes) {
-    const std::string name = c.substr(0, c.find('='));
-    std::erase_if(merged, [&](const std::string& e) { return e.substr(0, e.find('=')) == name; });
-    if (c.find('=') != std::string::npos) merged.push_back(c);
-  }
-  return merged;
-}
-
-std::vector<char*> pointers(std::vector<std::string>& strings) {
-  std::vector<char*> out;
-  for (std::string& s : strings) out.push_back(s.data());
-  out.push_back(nullptr);
-  return out;
-}
-
 // Spawns argv with the environment changed; stdin from /dev/null, stdout and
 // stderr to the descriptors given (-1: /dev/null), extraFd kept open as fd 3.
 pid_t spawn(std::vector<std::string> argv, const std::vector<std::string>& env, int outFd,
             int errFd, int extraFd = -1) {
   std::vector<std::string> envStrings = environmentWith(env);
-  std::vector<char*> args = pointers(argv);
-  std::vector<char*> envp = pointers(envStrings);
+  std::vector<char*> args = argvPointers(argv);
+  std::vector<char*> envp = argvPointers(envStrings);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);

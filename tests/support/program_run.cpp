@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <thread>
 
 extern char** environ;
@@ -30,28 +31,25 @@ long le32(const std::vector<uint8_t>& b, size_t at) {
                            static_cast<uint32_t>(b[at + 3]) << 24);
 }
 
-// The environment with entries replaced or added.
-std::vector<std::string> mergedEnvironment(const std::vector<std::string>& extra) {
+}  // namespace
+
+std::vector<std::string> environmentWith(const std::vector<std::string>& changes) {
   std::vector<std::string> merged;
-  for (char** e = environ; *e; ++e) {
-    const std::string entry = *e;
-    const std::string name = entry.substr(0, entry.find('=') + 1);
-    bool replaced = false;
-    for (const std::string& x : extra) replaced = replaced || x.rfind(name, 0) == 0;
-    if (!replaced) merged.push_back(entry);
+  for (char** e = environ; *e; ++e) merged.emplace_back(*e);
+  for (const std::string& c : changes) {
+    const std::string name = c.substr(0, c.find('='));
+    std::erase_if(merged, [&](const std::string& e) { return e.substr(0, e.find('=')) == name; });
+    if (c.find('=') != std::string::npos) merged.push_back(c);
   }
-  merged.insert(merged.end(), extra.begin(), extra.end());
   return merged;
 }
 
-std::vector<char*> pointers(std::vector<std::string>& strings) {
+std::vector<char*> argvPointers(std::vector<std::string>& strings) {
   std::vector<char*> out;
   for (std::string& s : strings) out.push_back(s.data());
   out.push_back(nullptr);
   return out;
 }
-
-}  // namespace
 
 std::string programPath(const std::string& name) {
   return std::string(LARK_BIN_DIR) + "/" + name;
@@ -65,9 +63,9 @@ ProgramResult runProgram(const std::string& program, const std::vector<std::stri
   const int errFd = mkstemp(errName);
   std::vector<std::string> argStrings{program};
   argStrings.insert(argStrings.end(), args.begin(), args.end());
-  std::vector<std::string> envStrings = mergedEnvironment(env);
-  std::vector<char*> argv = pointers(argStrings);
-  std::vector<char*> envp = pointers(envStrings);
+  std::vector<std::string> envStrings = environmentWith(env);
+  std::vector<char*> argv = argvPointers(argStrings);
+  std::vector<char*> envp = argvPointers(envStrings);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);

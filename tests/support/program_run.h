@@ -24,6 +24,12 @@ ProgramResult runProgram(const std::string& program, const std::vector<std::stri
                          const std::vector<std::string>& env = {}, double stopAfter = 120,
                          int stopSignal = SIGTERM);
 
+// The environment with the changes made in order: "NAME=value" replaces or
+// adds NAME, a bare "NAME" removes it.
+std::vector<std::string> environmentWith(const std::vector<std::string>& changes);
+// The strings as a null-terminated array for exec; the strings must outlive it.
+std::vector<char*> argvPointers(std::vector<std::string>& strings);
+
 std::string readText(const std::string& path);
 // 16-bit samples of a raw file in the machine's byte order.
 std::vector<int16_t> readRawSamples(const std::string& path);

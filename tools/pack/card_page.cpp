@@ -43,7 +43,11 @@ bool fillCardPage(std::string& page, const std::vector<CardFile>& files) {
   std::string block = "{";
   for (const auto& [name, bytes] : files) {
     if (block.size() > 1) block += ",";
-    block += "\n" + jsonString(name) + ":\"" + base64(bytes) + "\"";
+    block += '\n';
+    block += jsonString(name);
+    block += ":\"";
+    block += base64(bytes);
+    block += '"';
   }
   block += "}";
   page.replace(from, end - from, block);
