@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
@@ -202,6 +204,17 @@ void fadesToSilence(const LiveRun&) {
 
 const std::string noPlace = unusedDisplay();
 
+// A zone whose local time is now half a minute past midnight, when the
+// card's clock reading steps finer than the gap the live loop keeps between
+// reads, so that every wait ends at that gap.
+std::string justAfterMidnight() {
+  const long behind = (std::time(nullptr) % 86400 - 30 + 86400) % 86400;  // local = UTC - behind
+  char zone[32];
+  std::snprintf(zone, sizeof zone, "TZ=LRK+%ld:%02ld:%02ld", behind / 3600, behind / 60 % 60,
+                behind % 60);
+  return zone;
+}
+
 const std::vector<WindowCase> windowCases = {
     {"NoDisplaySet",
      "DISPLAY unset: one line and exit 1 (no offscreen window)",
@@ -243,6 +256,17 @@ const std::vector<WindowCase> windowCases = {
        waitForWindow(r);
        xdotool(r.display,
                {"mousemove", "--window", std::to_string(r.window), "100", "100", "click", "1"});
+     },
+     0,
+     endedNormally},
+    {"KeyJustAfterMidnight",
+     "a key just after midnight, when the loop sleeps a gap at a time: the normal end",
+     true,
+     {},
+     {justAfterMidnight()},
+     [](LiveRun& r) {
+       waitForWindow(r);
+       pressKey(r);
      },
      0,
      endedNormally},

@@ -2,9 +2,11 @@
 
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 
 #include "platform/clock_step.h"
@@ -30,6 +32,7 @@ constexpr int keyBufferSize = 15;  // what a PC keyboard buffer holds
 struct Input {
   SteadyClock clock;
   Clock::time_point lastPump;
+  Clock::time_point lastLook;  // the display connection last looked at for data
   int keysWaiting = 0;
   int wakeFd = -1;              // written by the audio thread when music falls due
   float lastValue = 0;          // the reading last returned
@@ -37,7 +40,8 @@ struct Input {
   bool lastWithinPass = false;  // and it was not the first since a key poll
   int readsThisPass = 0;        // clock reads since the last key poll
   bool musicPending = false;
-  double musicEnd = 0;  // music time at which the queued pauses run out
+  bool musicWakeArmed = false;  // the audio thread wakes the loop when music falls due
+  double musicEnd = 0;          // music time at which the queued pauses run out
 };
 
 Input input;
@@ -107,9 +111,37 @@ Clock::time_point nextChange() {
     until = std::min(until, liveWindowNextShow());
     until = std::min(until, input.lastPump + pumpGap());
   }
-  if (input.musicPending && !liveMusicWakeAt(input.musicEnd))
-    until = std::min(until, atElapsed(input.musicEnd));
+  // Music due before the gap ends cannot bring the reading forward: the
+  // audio thread is asked for a wake only when the wait is longer.
+  if (input.musicPending && until > input.clock.lastReading + minimumReadingGap) {
+    input.musicWakeArmed = liveMusicWakeAt(input.musicEnd);
+    if (!input.musicWakeArmed) until = std::min(until, atElapsed(input.musicEnd));
+  }
   return until;
+}
+
+timespec monotonicTimespec(Clock::time_point at) {
+  const auto ns =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(at.time_since_epoch()).count();
+  return {static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
+}
+
+// A wait that ends at the gap after the last reading: nothing that comes
+// meanwhile could bring the reading forward, so the loop sleeps without
+// watching the display or the audio thread (one wake, no poll set), and
+// looks for what the display sent once a frame.
+void sleepUntilGapEnd(Clock::time_point gapEnd) {
+  const timespec at = monotonicTimespec(gapEnd);
+  while (Clock::now() < gapEnd &&
+         clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR)
+    if (liveWindowIsOpen()) pumpEvents();  // SDL turns SIGINT and SIGTERM into a quit event
+  if (!liveWindowIsOpen()) return;
+  const auto now = Clock::now();
+  if (now - input.lastPump >= pumpGap()) return pumpEvents();
+  if (now - input.lastLook < liveWindowFrameGap()) return;
+  input.lastLook = now;
+  pollfd display{liveWindowConnection(), POLLIN, 0};
+  if (display.fd >= 0 && poll(&display, 1, 0) > 0) pumpEvents();
 }
 
 // Waits until then, or until the display sends events (pumped) or the
@@ -117,6 +149,7 @@ Clock::time_point nextChange() {
 // reading, so that readings stay that far apart.
 void waitUntil(Clock::time_point until) {
   const auto gapEnd = input.clock.lastReading + minimumReadingGap;
+  if (until <= gapEnd && !input.musicWakeArmed) return sleepUntilGapEnd(gapEnd);
   until = std::max(until, gapEnd);
   for (auto now = Clock::now(); now < until; now = Clock::now()) {
     pollfd fds[2] = {{input.wakeFd, POLLIN, 0}, {liveWindowConnection(), POLLIN, 0}};
@@ -132,7 +165,8 @@ void waitUntil(Clock::time_point until) {
     if (liveWindowIsOpen() && (ready < 0 || (fds[1].revents & POLLIN))) pumpEvents();
     until = gapEnd;  // something happened: the reading comes as soon as the gap allows
   }
-  liveMusicWakeAt(-1);
+  if (input.musicWakeArmed) liveMusicWakeAt(-1);
+  input.musicWakeArmed = false;
   if (liveWindowIsOpen() && Clock::now() - input.lastPump >= pumpGap()) pumpEvents();
 }
 
