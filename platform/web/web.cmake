@@ -25,9 +25,9 @@ target_link_libraries(larkplatform PUBLIC lark_warnings PRIVATE larkcli larkym38
 add_subdirectory(card)
 add_subdirectory(music)
 
-# The page without card files: larkcard on the web backend, its script and
-# the wasm in one file. No threads: a page opened from disk cannot start
-# them.
+# The page without card files: larkcard on the web backend, its script, the
+# wasm and the audio worklet in one file. No threads: a page opened from
+# disk cannot start them.
 add_executable(larkpage ${PROJECT_SOURCE_DIR}/apps/larkcard.cpp
   ${PROJECT_SOURCE_DIR}/apps/card_main.cpp ${LARK_WEB_DIR}/web_backend.cpp
   ${LARK_WEB_DIR}/web_start.cpp)

@@ -209,16 +209,18 @@ test('without audio the card plays silent', async () => {
   await page.close();
 });
 
-// The sound needs no audio worklet (a browser may have none): without one
-// the output still takes the samples in real time.
-test('without an audio worklet the sound plays', async () => {
+// Where there is no audio worklet the script processor plays the sound: the
+// output takes the samples in real time.
+test('without an audio worklet the script processor plays', async () => {
   const page = await openCard(browser, pageFile, () => {
     Object.defineProperty(BaseAudioContext.prototype, 'audioWorklet', {get: () => undefined});
   });
   await waitInPage(page, () => larkPage.firstFrameMs >= 0, 5000);
   const start = await page.evaluate(() => larkPage.audio.taken);
   await sleep(2000);
-  const taken = await page.evaluate(() => larkPage.audio.taken);
+  const [kind, taken] = await page.evaluate(() =>
+    [larkPage.audio.node.constructor.name, larkPage.audio.taken]);
+  assert.strictEqual(kind, 'ScriptProcessorNode');
   assert.ok(taken - start > 49716, `${taken - start} samples taken in 2 s`);
   assert.deepStrictEqual(page.errors, []);
   await page.close();
