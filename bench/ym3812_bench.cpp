@@ -9,50 +9,22 @@
 #include <cstdint>
 #include <vector>
 
-#include "music/music.h"
-#include "platform/machine.h"
-#include "platform/startup.h"
 #include "reference/reference_opl.h"
+#include "support/opl_diff.h"
 #include "ym3812/ym3812.h"
 
 namespace {
 
 constexpr double songSeconds = 60;
 
-struct SongWrite {
-  int64_t at;
-  uint8_t reg;
-  uint8_t value;
-};
-
-std::vector<SongWrite>* recording = nullptr;
-double eventTime = 0;
-
-void record(double, int reg, int value) {
-  recording->push_back({std::llround(eventTime * ym3812SampleRate), static_cast<uint8_t>(reg),
-                        static_cast<uint8_t>(value)});
-}
-
 // The card's song with its sound effects loaded, songSeconds of it.
-const std::vector<SongWrite>& songWrites() {
-  static std::vector<SongWrite> writes;
+const std::vector<StampedWrite>& songWrites() {
+  static std::vector<StampedWrite> writes;
   if (!writes.empty()) return writes;
-  SimOptions options;
-  options.defaultKey = false;
-  platformStartSim(options, true);
-  Backend recorder = *machine.backend;
-  recorder.fmSound = record;
-  machine.backend = &recorder;
-  recording = &writes;
-  songTables = SongTables{};
-  initSound(LARK_ASSETS "/effects.s3m");
-  loadModule(LARK_ASSETS "/adlib.s3m");
-  while (machine.queue.end < songSeconds) {
-    eventTime = machine.queue.end;
-    if (!musicTick()) break;
-  }
-  recording = nullptr;
-  platformStop();
+  double seconds = 0;
+  bool looped = false;
+  writes = engineWrites(LARK_ASSETS "/adlib.s3m", LARK_ASSETS "/effects.s3m", songSeconds,
+                        songSeconds, seconds, looped);
   return writes;
 }
 
