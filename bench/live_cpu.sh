@@ -11,11 +11,13 @@ program=${1:?usage: live_cpu.sh PROGRAM [SECONDS]}
 seconds=${2:-20}
 here=$(cd "$(dirname "$0")" && pwd)
 out=$(mktemp -d)
-display=:$((50 + $$ % 50))
-Xvfb "$display" -screen 0 1280x1024x24 >/dev/null 2>&1 &
+# The server picks a free display number and writes it once it answers;
+# -noreset keeps it from dropping a client that connects as another leaves.
+Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3>"$out/display" >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null; rm -rf "$out"' EXIT
-sleep 1
+for _ in $(seq 100); do [ -s "$out/display" ] && break; sleep 0.1; done
+display=:$(cat "$out/display")
 DISPLAY=$display SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} /usr/bin/time -f "%U %S %e" -o "$out/time" \
   "$program" --trace "$out/trace" &
 card=$!
