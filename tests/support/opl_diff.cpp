@@ -7,7 +7,8 @@
 #include "music/music.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/opl2.h"
-#include "platform/startup.h"
+#include "platform/start.h"
+#include "platform/test_hooks.h"
 #include "reference/reference_opl.h"
 #include "ym3812/ym3812.h"
 
@@ -132,7 +133,7 @@ std::vector<StampedWrite> engineWrites(const std::string& songPath, const std::s
   options.defaultKey = false;
   platformStartSim(options, true);
   Backend recorder = *machine.backend;
-  recorder.fmSound = record;
+  recorder.music.fmSound = record;
   machine.backend = &recorder;
   recording = &writes;
   songTables = SongTables{};

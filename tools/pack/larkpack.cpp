@@ -14,7 +14,7 @@
 
 #include "card/card.h"
 #include "cli/command_line.h"
-#include "platform/pc/machine.h"
+#include "platform/start.h"
 #include "tools/pack/card_page.h"
 
 namespace {
@@ -74,41 +74,20 @@ std::string templatePath(const std::string& given) {
   return LARK_WEB_PAGE;
 }
 
-// The machine the card's files are read on: nothing is shown or heard.
-float noClock() {
-  return 0;
-}
-double noTime() {
-  return 0;
-}
-bool noKey() {
-  return false;
-}
-void nothing() {}
-void noView(const DisplayView&) {}
-void noDisplay(const DisplayView&, bool) {}
-bool notDue(double) {
-  return false;
-}
-void noQueue(const MusicQueue&) {}
-void noLimit(double) {}
-bool limitNotReached() {
-  return false;
-}
-void noPause(bool) {}
-
-const Backend quietMachine = {noTime,    noTime,  noClock, noKey,           nothing, noView,
-                              noDisplay, noTime,  notDue,  noQueue,         nullptr, nothing,
-                              noTime,    noLimit, noView,  limitNotReached, noPause};
-
 // Reads the card's files as the card does at its start, in the current
-// directory; a fault ends the program with the card's message.
-void checkCard() {
-  machineReset("larkpack");
-  machineAttach(&quietMachine, false);
+// directory only, on the simulated machine (nothing shown, no sound); a
+// fault ends the program with the card's message.
+bool checkCard(std::string& error) {
+  PlatformOptions options;
+  options.simulated = true;
+  options.bundledFiles = false;
+  options.sim.defaultKey = false;
+  if (!platformStart("larkpack", options, false, nullptr, error)) return false;
   fillGreetingLines();
   loadPalette();
   drawPicture();
+  platformStop();
+  return true;
 }
 
 // What the command line asks for; wrong with error when it does not fit.
@@ -144,7 +123,7 @@ int main(int argc, char** argv) {
   std::string html;
   if (!readWhole(page, html)) return fail("cannot read the card page " + page);
   if (chdir(folder.c_str()) != 0) return fail("cannot open the folder " + folder);
-  checkCard();
+  if (!checkCard(error)) return fail(error);
   std::vector<CardFile> files;
   for (const char* name : requiredFiles) {
     files.emplace_back(name, "");
