@@ -1,6 +1,6 @@
 // The music engine's cost per tick against the FM emulator's: the card's
 // song played by musicTick on the simulated machine, its register writes
-// stopping at the port model (the engine alone), or rendered by the
+// stopping at the chip's ports (the engine alone), or rendered by the
 // emulator for the length of each event's pause (the emulator alone).
 #include <benchmark/benchmark.h>
 

@@ -13,7 +13,7 @@ void machineReset(const char* program) {
   machine.~Machine();
   new (&machine) Machine();
   machine.program = program;
-  opl2Reset(machine.fm);
+  ym3812PortsReset(machine.fm);
   dacLoadTextColours(machine.dac);
 }
 
@@ -68,11 +68,11 @@ void portOut(int port, int value) {
   if (port >= dacReadIndexPort && port <= dacDataPort) {
     if (dacPortOut(machine.dac, port, value)) displayChanged(false);
   } else if (port == fmIndexPort && machine.fmPresent) {
-    opl2WriteIndex(machine.fm, value);
+    ym3812WriteIndex(machine.fm, value);
   } else if (port == fmDataPort && machine.fmPresent) {
     if (machine.fmObserver) machine.fmObserver(machine.fm.index, value);
-    opl2WriteData(machine.fm, value, backendCall(machine.backend->clock.chipTime), emitFmSound,
-                  nullptr);
+    ym3812WriteData(machine.fm, value, backendCall(machine.backend->clock.chipTime), emitFmSound,
+                    nullptr);
   }
 }
 
@@ -82,7 +82,7 @@ int portIn(int port) {
   if (port >= dacReadIndexPort && port <= dacDataPort)
     value = dacPortIn(machine.dac, port);
   else if (port == fmIndexPort && machine.fmPresent)
-    value = opl2ReadStatus(machine.fm, backendCall(machine.backend->clock.chipTime));
+    value = ym3812ReadStatus(machine.fm, backendCall(machine.backend->clock.chipTime));
   traceLine("in %03x %02x", port & 0xFFF, value);
   return value;
 }

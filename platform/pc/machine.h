@@ -9,8 +9,8 @@
 #include "platform/backend.h"
 #include "platform/pc/dac.h"
 #include "platform/pc/music_queue.h"
-#include "platform/pc/opl2.h"
 #include "platform/pc/screen.h"
+#include "ym3812/ym3812_ports.h"
 
 struct Machine {
   const Backend* backend = nullptr;
@@ -22,7 +22,7 @@ struct Machine {
   bool inHandler = false;
   double handlerMusicTime = 0;  // the due time of the event being handled
   bool fmPresent = false;
-  Opl2Ports fm;
+  Ym3812Ports fm;
   void (*fmObserver)(int reg, int value) = nullptr;
   std::FILE* trace = nullptr;
   std::string* traceSink = nullptr;

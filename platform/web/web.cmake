@@ -98,7 +98,8 @@ if(EXISTS ${LARK_GTEST_DIR}/src/gtest-all.cc)
   list(TRANSFORM LARK_TEST_SUPPORT APPEND .cpp)
   add_executable(larktests-wasm ${LARK_WASM_TESTS} ${LARK_TEST_SUPPORT} ${LARK_CARD_SOURCES}
     ${LARK_MUSIC_SOURCES} ${LARK_PLATFORM_CORE} ${PROJECT_SOURCE_DIR}/cli/command_line.cpp
-    ${PROJECT_SOURCE_DIR}/apps/card_options.cpp ${PROJECT_SOURCE_DIR}/ym3812/ym3812.cpp ${PROJECT_SOURCE_DIR}/fuzz/fuzz_entries.cpp
+    ${PROJECT_SOURCE_DIR}/apps/card_options.cpp ${PROJECT_SOURCE_DIR}/ym3812/ym3812.cpp
+    ${PROJECT_SOURCE_DIR}/ym3812/ym3812_ports.cpp ${PROJECT_SOURCE_DIR}/fuzz/fuzz_entries.cpp
     ${LARK_WEB_DIR}/no_png_writer.cpp)
   target_include_directories(larktests-wasm PRIVATE ${PROJECT_SOURCE_DIR}
     ${PROJECT_SOURCE_DIR}/tests ${PROJECT_BINARY_DIR}/generated)
