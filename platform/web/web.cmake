@@ -76,6 +76,8 @@ foreach(browser chromium firefox)
     "LARK_BROWSER=${browser};LARK_PAGE=${CMAKE_BINARY_DIR}/larkcard.html;LARK_DEV=${LARK_DEV_BUILD};LARK_ASSETS=${PROJECT_SOURCE_DIR}/assets")
 endforeach()
 
+include(${PROJECT_SOURCE_DIR}/tools/maker/maker.cmake)
+
 # The engine's and the card's unit tests compiled to wasm and run by node,
 # so that the browser build cannot drift from the desktop one. Those that
 # start programs (or fork, as the death tests do) are left out. The libraries are built again with
