@@ -107,16 +107,15 @@ EMSCRIPTEN_KEEPALIVE int makerConvert(const uint8_t* rgba, int width, int height
   }
   float table[256];
   for (int i = 0; i < 256; ++i) table[i] = linearFromSrgb(static_cast<float>(i) / 255.0f);
-  const FloatImage picture = srgbFromLinearImage(
-      coverRgba(rgba, width, height, 3, [&](const uint8_t* rgb, float* out) {
+  const FloatImage picture =
+      srgbFromLinearImage(coverRgba(rgba, width, height, 3, [&](const uint8_t* rgb, float* out) {
         for (int c = 0; c < 3; ++c) out[c] = table[rgb[c]];
       }));
   std::vector<uint8_t> water;
   if (mask) {
-    const FloatImage light =
-        coverRgba(mask, width, height, 1, [](const uint8_t* rgb, float* out) {
-          *out = luminance({rgb[0] / 255.0f, rgb[1] / 255.0f, rgb[2] / 255.0f});
-        });
+    const FloatImage light = coverRgba(mask, width, height, 1, [](const uint8_t* rgb, float* out) {
+      *out = luminance({rgb[0] / 255.0f, rgb[1] / 255.0f, rgb[2] / 255.0f});
+    });
     for (const float v : light.values) water.push_back(v > 0.5f ? 1 : 0);
   }
   const ConvertedCard card = convertPicture(picture, water);
@@ -150,12 +149,14 @@ EMSCRIPTEN_KEEPALIVE const char* makerGreetingProblems(const char* text) {
     // Each line alone, as the first line of a file of its own.
     if (blank || parseGreeting(line, "", parsed, problem)) continue;
     const std::string prefix = ": line 1";
-    const std::string after = problem.rfind(prefix, 0) == 0 ? problem.substr(prefix.size()) : problem;
+    const std::string after =
+        problem.rfind(prefix, 0) == 0 ? problem.substr(prefix.size()) : problem;
     answer += "line " + std::to_string(number) + plainProblem(line, after) + "\n";
   }
   if (answer.empty() && !anyText && number > 0)
-    answer = "the greeting has only blank lines: write some words, or empty the box for the "
-             "card's own lines\n";
+    answer =
+        "the greeting has only blank lines: write some words, or empty the box for the "
+        "card's own lines\n";
   // The whole text as the card reads it: a problem the lines alone do not
   // show is still named.
   if (answer.empty() && number > 0 && !parseGreeting(text, "the greeting", parsed, problem))
@@ -173,8 +174,7 @@ EMSCRIPTEN_KEEPALIVE const char* makerSongFault(const char* path) {
 // The card page of the files in folder, written to out: the page at
 // templatePath with the folder's card files put in, as larkpack makes it.
 // False with makerError.
-EMSCRIPTEN_KEEPALIVE int makerPage(const char* templatePath, const char* folder,
-                                   const char* out) {
+EMSCRIPTEN_KEEPALIVE int makerPage(const char* templatePath, const char* folder, const char* out) {
   std::vector<CardFile> files;
   Bytes page;
   if (!readFileBytes(templatePath, page, lastError)) return 0;
