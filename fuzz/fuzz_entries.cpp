@@ -8,8 +8,9 @@
 #include "music/music.h"
 #include "music/pattern_stream.h"
 #include "music/sequencer.h"
-#include "platform/files.h"
-#include "platform/startup.h"
+#include "platform/pc/files.h"
+#include "platform/start.h"
+#include "platform/test_hooks.h"
 
 namespace {
 

@@ -230,7 +230,7 @@ TEST(CommandLines, InstallDepsTakesASet) {
 // cannot read), install-deps says why, in npm's words, and fails. Run only
 // where the web set is installed already, so that nothing is installed.
 TEST(CommandLines, InstallDepsShowsWhyNpmFailed) {
-  for (const char* package : {"emscripten", "chromium", "nodejs"})
+  for (const char* package : {"emscripten", "chromium", "firefox-esr", "nodejs"})
     if (runProgram("/bin/sh", {"-c", std::string("dpkg-query -W -f='${Status}' ") + package +
                                          " | grep -q 'install ok installed'"})
             .exitCode != 0)
@@ -243,7 +243,7 @@ TEST(CommandLines, InstallDepsShowsWhyNpmFailed) {
   fs::copy_file(LARK_INSTALL_DEPS, "tools/install-deps");
   const auto text = [](const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); };
   folder.write("tests/web/package.json",
-               text(R"({"devDependencies": {"puppeteer-core": "1.0.0"}})"));
+               text("{\n  \"dependencies\": {\n    \"puppeteer-core\": \"1.0.0\"\n  }\n}\n"));
   folder.write("tests/web/package-lock.json", text("{ not a lock file\n"));
   const ProgramResult run = runProgram("/bin/sh", {"tools/install-deps", "web"});
   EXPECT_EQ(run.exitCode, 1);

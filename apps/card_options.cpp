@@ -1,0 +1,107 @@
+// card_options.cpp - the card's command line: the simulated machine's
+// options and the live window's.
+#include "apps/card_options.h"
+
+#include "cli/command_line.h"
+
+std::string cardUsage(const char* program, bool withSound) {
+  std::string usage = std::string("usage: ") + program + " [options]\n";
+  usage += withSound ? "Shows the greeting card from image.pal, screenh.dat and screenl.dat and\n"
+                       "plays adlib.s3m with the sounds of effects.s3m, all from the current\n"
+                       "folder (else the installed ones). Any key or a click ends it.\n"
+                     : "Shows the greeting card from image.pal, screenh.dat and screenl.dat,\n"
+                       "from the current folder (else the installed ones). Any key or a click\n"
+                       "ends it.\n";
+  usage +=
+      "  --scale N            window scale, a whole number (default: fit the desktop)\n"
+      "  --fullscreen         fill the screen\n"
+      "  --trace FILE         write every platform operation to FILE\n";
+  if (withSound) usage += "  --no-sound           run silent\n";
+  usage +=
+      "  -h, --help           this text\n"
+      "  --version            the program's version\n"
+      "simulated machine (no window, virtual time):\n"
+      "  --sim                run simulated\n"
+      "  --sim-start S        virtual seconds since midnight at start (1000)\n"
+      "  --sim-step D         virtual time per clock read (1/1024)\n"
+      "  --sim-coarse         clock readings on the PC timer grid\n"
+      "  --key-at T           a key T seconds after the start (repeatable; default 60)\n"
+      "  --trace-window A B   trace only from A to B seconds in (repeatable)\n"
+      "  --screenshot-at T F  the screen at T seconds as PNG file F (repeatable)\n";
+  if (withSound)
+    usage +=
+        "  --no-fm              no synthesiser at the FM ports\n"
+        "  --wav FILE           write the run's audio to FILE\n";
+  usage += "Exit status: 0 done, 1 failed, 2 wrong command line, 130 interrupted.\n";
+  return usage;
+}
+
+namespace {
+
+// One option of the card; false on a usage error.
+bool takeOption(CommandLine& line, PlatformOptions& options, bool withSound) {
+  SimOptions& sim = options.sim;
+  const std::string& arg = line.arg;
+  if (arg == "--sim") return options.simulated = true, takeFlag(line);
+  if (arg == "--sim-start") return options.simulated = true, takeNumber(line, sim.start);
+  if (arg == "--sim-step") {
+    options.simulated = true;
+    if (!takeNumber(line, sim.step)) return false;
+    if (sim.step <= 0) return line.error = "--sim-step must be above 0", false;
+    return true;
+  }
+  if (arg == "--sim-coarse") return options.simulated = sim.coarse = true, takeFlag(line);
+  if (arg == "--key-at") {
+    double at = 0;
+    if (!takeNumber(line, at)) return false;
+    sim.keyTimes.push_back(at);
+    return options.simulated = true;
+  }
+  if (arg == "--screenshot-at") {
+    double at = 0;
+    std::string path;
+    if (!takeNumber(line, at) || !takeText(line, path)) return false;
+    sim.screenshots.emplace_back(at, path);
+    return options.simulated = true;
+  }
+  if (arg == "--no-fm" && withSound) return options.simulated = sim.noFm = true, takeFlag(line);
+  if (arg == "--wav" && withSound) return options.simulated = true, takeText(line, sim.wavPath);
+  if (arg == "--trace-window") {
+    std::pair<double, double> window;
+    if (!takeNumber(line, window.first) || !takeNumber(line, window.second))
+      return line.error = "--trace-window needs two numbers", false;
+    sim.traceWindows.push_back(window);
+    return options.simulated = true;
+  }
+  if (arg == "--trace") {
+    if (!takeText(line, options.tracePath)) return false;
+    sim.tracePath = options.tracePath;
+    return true;
+  }
+  if (arg == "--scale") {
+    long scale = 0;
+    if (!takeWhole(line, scale, 1, 16)) return false;
+    options.live.scale = static_cast<int>(scale);
+    return true;
+  }
+  if (arg == "--fullscreen") return options.live.fullscreen = true, takeFlag(line);
+  if (arg == "--no-sound" && withSound) return options.live.noSound = true, takeFlag(line);
+  return unexpected(line);
+}
+
+}  // namespace
+
+bool parseCardOptions(int argc, char** argv, PlatformOptions& options, std::string& error,
+                      OptionsShown& shown, bool withSound) {
+  shown = OptionsShown::none;
+  CommandLine line = commandLine(argc, argv);
+  while (nextArgument(line)) {
+    if (isHelp(line)) return shown = OptionsShown::help, false;
+    if (isVersion(line)) return shown = OptionsShown::version, false;
+    if (!takeOption(line, options, withSound)) {
+      error = line.error;
+      return false;
+    }
+  }
+  return true;
+}

@@ -1,0 +1,13 @@
+#include "platform/live/clock_step.h"
+
+#include <cmath>
+
+double nextReadingChange(double timeOfDay) {
+  const float reading = static_cast<float>(timeOfDay);
+  const float next = std::nextafter(reading, INFINITY);
+  // Readings round to the nearest float: the change comes at the midpoint,
+  // or just past it when the tie rounds back to the even reading.
+  double change = (static_cast<double>(reading) + static_cast<double>(next)) / 2;
+  if (static_cast<float>(change) == reading) change = std::nextafter(change, INFINITY);
+  return change;
+}
