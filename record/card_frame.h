@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "platform/screen.h"
+#include "platform/pc/screen.h"
 
 struct DisplayView;
 
