@@ -37,10 +37,11 @@ bool buildMeter(Meter& m, int rate) {
                                       "48000", nullptr, m.graph) >= 0 &&
          avfilter_graph_create_filter(&meter, avfilter_get_by_name("ebur128"), "meter",
                                       "peak=true:metadata=1", nullptr, m.graph) >= 0 &&
-         avfilter_graph_create_filter(&m.sink, avfilter_get_by_name("abuffersink"), "out",
-                                      nullptr, nullptr, m.graph) >= 0 &&
-         avfilter_link(m.source, 0, resample, 0) >= 0 && avfilter_link(resample, 0, meter, 0) >= 0 &&
-         avfilter_link(meter, 0, m.sink, 0) >= 0 && avfilter_graph_config(m.graph, nullptr) >= 0;
+         avfilter_graph_create_filter(&m.sink, avfilter_get_by_name("abuffersink"), "out", nullptr,
+                                      nullptr, m.graph) >= 0 &&
+         avfilter_link(m.source, 0, resample, 0) >= 0 &&
+         avfilter_link(resample, 0, meter, 0) >= 0 && avfilter_link(meter, 0, m.sink, 0) >= 0 &&
+         avfilter_graph_config(m.graph, nullptr) >= 0;
 }
 
 // The meter's running figures on a frame that went through it.
@@ -96,8 +97,7 @@ bool measureLoudness(const std::vector<int16_t>& samples, int rate, Loudness& lo
     ok = av_buffersrc_add_frame(m.source, frame) >= 0 && pull(m, frame, integrated, truePeak);
     av_frame_unref(frame);
   }
-  ok = ok && av_buffersrc_add_frame(m.source, nullptr) >= 0 &&
-       pull(m, frame, integrated, truePeak);
+  ok = ok && av_buffersrc_add_frame(m.source, nullptr) >= 0 && pull(m, frame, integrated, truePeak);
   av_frame_free(&frame);
   if (!ok) return error = "FFmpeg's loudness meter failed", false;
   // -70 LUFS is the meter's floor: nothing loud enough to count.

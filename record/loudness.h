@@ -14,9 +14,9 @@ constexpr double videoLoudness = -16;
 constexpr double videoPeakCeiling = -1;
 
 struct Loudness {
-  bool silent = true;      // every sample 0, or nothing loud enough to measure
-  double integrated = 0;   // LUFS
-  double truePeak = 0;     // dBTP
+  bool silent = true;     // every sample 0, or nothing loud enough to measure
+  double integrated = 0;  // LUFS
+  double truePeak = 0;    // dBTP
 };
 
 // Measures mono 16-bit samples at rate; false with error when FFmpeg's meter

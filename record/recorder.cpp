@@ -38,7 +38,7 @@ struct Recording {
   int64_t totalSamples = 0;  // sound samples at the chip's rate that fit the video
   int64_t samples = 0;
   std::unique_ptr<CardFrame> frame;  // the last frame
-  std::string error;         // the first failure; the writer is gone then
+  std::string error;                 // the first failure; the writer is gone then
   bool progress = false;
   int shownPercent = -1;
 };
@@ -186,7 +186,8 @@ void setSoundGain(const char* program, const PlatformOptions& platform, bool wit
 bool checkRecordOptions(const RecordOptions& options, std::string& error) {
   VideoFormat format;
   if (!videoFormatFor(options.path, format))
-    return error = options.path + ": unknown kind of video (the name must end in .mp4, .webm or .gif)",
+    return error =
+               options.path + ": unknown kind of video (the name must end in .mp4, .webm or .gif)",
            false;
   // A GIF counts delays in hundredths of a second; browsers slow down any
   // delay under two.

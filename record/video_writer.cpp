@@ -7,8 +7,8 @@
 #include <cctype>
 #include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -108,9 +108,9 @@ struct VideoWriter {
   std::vector<FramePlace> places;
   std::vector<FrameWorker> workers;
   std::thread encoder;
-  int64_t frames = 0;   // frames given so far
-  int64_t taken = 0;    // frames a worker has taken up
-  int64_t encoded = 0;  // frames encoded
+  int64_t frames = 0;    // frames given so far
+  int64_t taken = 0;     // frames a worker has taken up
+  int64_t encoded = 0;   // frames encoded
   bool closing = false;  // no more frames come
   bool failed = false;   // failure says why, or the recording is given up
   std::string failure;
@@ -155,6 +155,15 @@ bool drain(VideoWriter& w, AVCodecContext* codec, AVStream* stream, std::string&
     if (got == AVERROR(EAGAIN) || got == AVERROR_EOF) return true;
     if (got < 0) return error = "encoding failed: " + avError(got), false;
     if (codec == w.video && w.packet->duration == 0) w.packet->duration = 1;  // one frame
+    // Opus stamps its first packet before the first sample, by the samples
+    // a decoder skips. WebM keeps that skip as the track's codec delay, which
+    // readers take off the stamps: stored from 0, the sound's first sample
+    // is heard at 0 with the first frame (else the muxer would move every
+    // stamp up to make the first one 0, the frames too).
+    if (codec == w.audio && w.format == VideoFormat::webm) {
+      w.packet->pts += codec->initial_padding;
+      w.packet->dts += codec->initial_padding;
+    }
     av_packet_rescale_ts(w.packet, codec->time_base, stream->time_base);
     w.packet->stream_index = stream->index;
     const int written = av_interleaved_write_frame(w.container, w.packet);
@@ -198,7 +207,10 @@ AVCodecContext* openVideoCodec(VideoWriter& w, const FormatChoice& choice, std::
   } else if (w.format == VideoFormat::webm) {
     c->bit_rate = 0;
     c->thread_count = threads;
-    av_opt_set(c->priv_data, "crf", "14", 0);
+    // The fades change every colour a little each frame, which VP9 at its
+    // usual qualities leaves behind (down to 37 dB at crf 14); crf 6 keeps
+    // every frame of the card above 40 dB.
+    av_opt_set(c->priv_data, "crf", "6", 0);
     av_opt_set(c->priv_data, "deadline", "realtime", 0);
     av_opt_set(c->priv_data, "cpu-used", "6", 0);
     av_opt_set(c->priv_data, "row-mt", "1", 0);
