@@ -444,7 +444,8 @@ bool resampleSound(VideoWriter& w, const std::vector<int16_t>& samples, std::str
 bool makePicture(const VideoWriter& w, FrameWorker& worker, FramePlace& place) {
   if (av_frame_make_writable(place.picture) < 0) return false;
   const VideoSettings& s = w.settings;
-  worker.rgb.resize(static_cast<size_t>(s.width) * s.height * 3);
+  // The converter's vector code may read a little past the last pixel.
+  worker.rgb.resize(static_cast<size_t>(s.width) * s.height * 3 + AV_INPUT_BUFFER_PADDING_SIZE);
   place.make(place.description.data(), worker.rgb.data(), s.width, s.height);
   const uint8_t* source[1] = {worker.rgb.data()};
   const int stride[1] = {3 * s.width};
