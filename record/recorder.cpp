@@ -209,7 +209,7 @@ std::string recordUsage(bool withSound) {
                 "                       greeting lines and the exit fade, whose key comes\n"
                 "                       %g s before the end unless --key-at says otherwise)\n"
                 "  --fps N              frames per second (default %d; %d for a GIF, whose rate\n"
-                "                       must divide 100)\n"
+                "                       must divide 100, at most 50)\n"
                 "  --scale N            each screen pixel as N x N video pixels (default %d)\n",
                 withSound ? "+AAC" : "", withSound ? "+Opus" : "", defaultRecordSeconds,
                 recordKeyBeforeEnd, defaultFps, defaultGifFps, defaultScale);
