@@ -1,9 +1,11 @@
-// text.cpp - UTF-8 text for the text cells: one cell per character, the
-// glyph looked up in the font table.
+// text.cpp - UTF-8 text for the text cells: the glyph of each character
+// looked up in Terminus, then in the second source, and the character data
+// the greeting's checks name.
 #include <algorithm>
 
 #include "platform/font8x16.h"
 #include "platform/platform.h"
+#include "platform/unicode_tables.h"
 
 const uint8_t* findGlyph(char32_t code) {
   const FontGlyph* end = fontGlyphs + fontGlyphCount;
@@ -12,8 +14,30 @@ const uint8_t* findGlyph(char32_t code) {
   return found != end && found->code == code ? found->rows : nullptr;
 }
 
+bool lookUpGlyph(char32_t code, CellGlyph& glyph) {
+  if (const uint8_t* rows = findGlyph(code)) {
+    glyph.cells = 1;
+    for (int r = 0; r < 16; ++r) glyph.rows[r] = static_cast<uint16_t>(rows[r] << 8);
+    return true;
+  }
+  return extraGlyph(code, glyph);
+}
+
+int glyphCells(char32_t character) {
+  CellGlyph glyph;
+  return lookUpGlyph(character, glyph) ? glyph.cells : 0;
+}
+
 bool glyphAvailable(char32_t character) {
-  return findGlyph(character) != nullptr;
+  return glyphCells(character) > 0;
+}
+
+const char* unicodeBlockName(char32_t character) {
+  const UnicodeBlock* end = unicodeBlocks + unicodeBlockCount;
+  const UnicodeBlock* found =
+      std::lower_bound(unicodeBlocks, end, character,
+                       [](const UnicodeBlock& block, char32_t c) { return block.last < c; });
+  return found != end && found->first <= character ? found->name : "";
 }
 
 // The shortest form only, no surrogates, nothing above U+10FFFF: anything

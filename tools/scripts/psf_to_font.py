@@ -7,7 +7,7 @@ Every character of the ranges below that one of the fonts has goes into the
 table, sorted by code point; when several fonts have it, the first one named
 gives the glyph. The table in the repo is made from Debian's
 console-setup-linux fonts (Terminus Font, SIL Open Font License 1.1), see
-debianFonts below; the test font_table_current checks that it is up to date.
+debianFonts below; the test FontTable.IsWhatItsGeneratorMakes checks that it is up to date.
 """
 import gzip
 import struct
@@ -19,14 +19,10 @@ debianFonts = [
     "/usr/share/consolefonts/Uni3-Terminus16.psf.gz",
 ]
 
-# Printable ASCII, Latin-1, Latin Extended-A and -B, Greek, Cyrillic, the
-# general punctuation (dashes, quotes, ellipsis) and the currency signs.
+# Every character the fonts have but the controls, which no cell shows.
 ranges = [
     (0x20, 0x7F),
-    (0xA0, 0x250),
-    (0x370, 0x530),
-    (0x2000, 0x2070),
-    (0x20A0, 0x20D0),
+    (0xA0, 0x110000),
 ]
 
 
@@ -102,4 +98,5 @@ def main():
     print("const int fontGlyphCount = %d;" % len(table))
 
 
-main()
+if __name__ == "__main__":
+    main()
