@@ -4,8 +4,8 @@
 #include <map>
 #include <string>
 
-#include "platform/files.h"
-#include "platform/font8x16.h"
+#include "platform/pc/files.h"
+#include "platform/pc/font8x16.h"
 #include "platform/platform.h"
 
 namespace {

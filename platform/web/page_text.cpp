@@ -9,7 +9,7 @@
 
 #include <cstdlib>
 
-#include "platform/text_layout.h"
+#include "platform/pc/text_layout.h"
 
 // clang-format off
 EM_JS(char*, pageComposeNfc, (const char* text), {

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Makes the card's small Unicode tables from Debian's unicode-data files.
 
-Usage: unicode_tables.py > platform/unicode_tables.cpp
+Usage: unicode_tables.py > platform/pc/unicode_tables.cpp
 
 Two tables of ranges, sorted by code point: the blocks (their names for the
 greeting's messages, and whether the card shows their script: the scripts
@@ -129,7 +129,7 @@ def main():
     out.write("// unicode_tables.cpp - Unicode blocks and character classes for the text\n")
     out.write("// cells, made by tools/scripts/unicode_tables.py (do not edit) from Debian\n")
     out.write("// unicode-data: Blocks.txt, UnicodeData.txt.\n")
-    out.write('#include "platform/unicode_tables.h"\n\n')
+    out.write('#include "platform/pc/unicode_tables.h"\n\n')
     out.write("// clang-format off\n")
     out.write("const UnicodeBlock unicodeBlocks[] = {\n")
     for first, last, name in blocks:

@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Turns GNU Unifont's hex glyphs into the card's second glyph table.
 
-Usage: unifont_to_font.py [UNIFONT.hex] > platform/unifont16.cpp
+Usage: unifont_to_font.py [UNIFONT.hex] > platform/pc/unifont16.cpp
 
-The card's cells take a glyph from Terminus (platform/font8x16.cpp) where
+The card's cells take a glyph from Terminus (platform/pc/font8x16.cpp) where
 Terminus has one, and from this table for every other character of the Basic
 Multilingual Plane that a cell can show: 8 x 16 glyphs take one cell,
 16 x 16 glyphs two. Left out are the characters no cell shows (controls,
@@ -62,8 +62,8 @@ def main():
     out.write("// unifont16.cpp - the text cells' glyphs for the characters Terminus lacks,\n")
     out.write("// made by tools/scripts/unifont_to_font.py (do not edit) from GNU Unifont 15,\n")
     out.write("// Debian unifont: %s.\n" % path.rsplit("/", 1)[-1])
-    out.write("// SIL Open Font License 1.1, see platform/UNIFONT-LICENSE.\n")
-    out.write('#include "platform/unifont16.h"\n\n')
+    out.write("// SIL Open Font License 1.1, see platform/pc/UNIFONT-LICENSE.\n")
+    out.write('#include "platform/pc/unifont16.h"\n\n')
     out.write("// clang-format off\n")
     for name, table in (("Narrow", narrow), ("Wide", wide)):
         out.write("const char16_t unifont%sCodes[] = {\n" % name)

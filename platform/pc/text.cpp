@@ -3,9 +3,9 @@
 // the greeting's checks name.
 #include <algorithm>
 
-#include "platform/font8x16.h"
+#include "platform/pc/font8x16.h"
 #include "platform/platform.h"
-#include "platform/unicode_tables.h"
+#include "platform/pc/unicode_tables.h"
 
 const uint8_t* findGlyph(char32_t code) {
   const FontGlyph* end = fontGlyphs + fontGlyphCount;

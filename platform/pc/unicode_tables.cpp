@@ -1,7 +1,7 @@
 // unicode_tables.cpp - Unicode blocks and character classes for the text
 // cells, made by tools/scripts/unicode_tables.py (do not edit) from Debian
 // unicode-data: Blocks.txt, UnicodeData.txt.
-#include "platform/unicode_tables.h"
+#include "platform/pc/unicode_tables.h"
 
 // clang-format off
 const UnicodeBlock unicodeBlocks[] = {

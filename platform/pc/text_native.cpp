@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/text_layout.h"
+#include "platform/pc/text_layout.h"
 
 std::string composeNfc(std::string_view text) {
   const std::string terminated(text);

@@ -2,10 +2,10 @@
 // by character, composed, laid out in display order and measured in cells.
 #include <algorithm>
 
-#include "platform/font8x16.h"
+#include "platform/pc/font8x16.h"
 #include "platform/platform.h"
-#include "platform/text_layout.h"
-#include "platform/unicode_tables.h"
+#include "platform/pc/text_layout.h"
+#include "platform/pc/unicode_tables.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // the programs that carry the whole table.
 #include <algorithm>
 
-#include "platform/font8x16.h"
-#include "platform/unifont16.h"
+#include "platform/pc/font8x16.h"
+#include "platform/pc/unifont16.h"
 
 namespace {
 
