@@ -420,7 +420,7 @@ TEST(Record, AFailedOrStoppedRecordingLeavesNoFile) {
     const ProgramResult result = run(larkcard, {"--record", "x.mp4"});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.err,
-              "larkcard: greeting.txt: line 2, character 1: byte FF is not UTF-8 text\n");
+              "larkcard: greeting.txt: line 2, column 1: byte FF is not UTF-8 text\n");
     EXPECT_TRUE(noVideoLeft("x.mp4"));
   }
   {
