@@ -2,6 +2,7 @@
 // looked up in Terminus, then in the second source, and the character data
 // the greeting's checks name.
 #include <algorithm>
+#include <cstring>
 
 #include "platform/pc/font8x16.h"
 #include "platform/platform.h"
@@ -32,12 +33,35 @@ bool glyphAvailable(char32_t character) {
   return glyphCells(character) > 0;
 }
 
+namespace {
+
+// The last entry of starts (count of them) whose first character is at most
+// c, or -1.
+int lastStartingBy(const uint32_t* starts, int count, char32_t c) {
+  const uint32_t* end = starts + count;
+  const uint32_t* after = std::upper_bound(
+      starts, end, c, [](char32_t x, uint32_t start) { return x < (start & 0xFFFFFF); });
+  return static_cast<int>(after - starts) - 1;
+}
+
+}  // namespace
+
+int unicodeBlockOf(char32_t c) {
+  const int i = lastStartingBy(unicodeBlockStarts, unicodeBlockCount, c);
+  return i >= 0 && c < (unicodeBlockStarts[i] & 0xFFFFFF) + 16u * unicodeBlockSpans[i] ? i : -1;
+}
+
+int characterRangeOf(char32_t c) {
+  const int i = lastStartingBy(characterRangeStarts, characterRangeCount, c);
+  return i >= 0 && c < (characterRangeStarts[i] & 0xFFFFFF) + characterRangeSpans[i] ? i : -1;
+}
+
 const char* unicodeBlockName(char32_t character) {
-  const UnicodeBlock* end = unicodeBlocks + unicodeBlockCount;
-  const UnicodeBlock* found =
-      std::lower_bound(unicodeBlocks, end, character,
-                       [](const UnicodeBlock& block, char32_t c) { return block.last < c; });
-  return found != end && found->first <= character ? found->name : "";
+  const int block = unicodeBlockOf(character);
+  if (block < 0) return "";
+  const char* name = unicodeBlockNames;
+  for (int i = 0; i < block; ++i) name += std::strlen(name) + 1;
+  return name;
 }
 
 // The shortest form only, no surrogates, nothing above U+10FFFF: anything

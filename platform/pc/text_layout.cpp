@@ -9,23 +9,14 @@
 
 namespace {
 
-const CharacterRange* rangeOf(char32_t c) {
-  const CharacterRange* end = characterRanges + characterRangeCount;
-  const CharacterRange* found = std::lower_bound(
-      characterRanges, end, c, [](const CharacterRange& r, char32_t x) { return r.last < x; });
-  return found != end && found->first <= c ? found : nullptr;
-}
-
 bool isOfClass(char32_t c, CharacterClass kind) {
-  const CharacterRange* range = rangeOf(c);
-  return range && range->kind == kind;
+  const int range = characterRangeOf(c);
+  return range >= 0 && static_cast<CharacterClass>(characterRangeStarts[range] >> 24) == kind;
 }
 
 BlockScript scriptOf(char32_t c) {
-  const UnicodeBlock* end = unicodeBlocks + unicodeBlockCount;
-  const UnicodeBlock* found = std::lower_bound(
-      unicodeBlocks, end, c, [](const UnicodeBlock& b, char32_t x) { return b.last < x; });
-  return found != end && found->first <= c ? found->script : BlockScript::shown;
+  const int block = unicodeBlockOf(c);
+  return block < 0 ? BlockScript::shown : static_cast<BlockScript>(unicodeBlockStarts[block] >> 24);
 }
 
 void appendUtf8(std::string& out, char32_t c) {
@@ -96,20 +87,20 @@ bool layOutTextLine(std::string_view text, TextLine& line) {
   std::string plain;
   if (!decodeRaw(text, plain, line)) return false;
   const std::string composed = composeNfc(plain);
-  std::u32string logical;
-  for (size_t pos = 0; pos < composed.size();) logical += nextCharacter(composed, pos);
+  Characters logical;
+  for (size_t pos = 0; pos < composed.size();) logical.push_back(nextCharacter(composed, pos));
   for (size_t i = 0; i < logical.size(); ++i)
     if (const TextFault fault = faultOf(logical[i]); fault != TextFault::none)
       return fail(line, fault, i, logical[i]);
-  std::u32string visual;
+  Characters visual;
   if (const BidiOutcome outcome = layOutBidi(logical, visual); outcome.fault != TextFault::none)
     return fail(line, outcome.fault, outcome.index, logical[outcome.index]);
-  std::u32string kept;
+  Characters kept;
   for (const char32_t c : logical)
-    if (!isFormatCharacter(c)) kept += c;
-  std::u32string shown;
+    if (!isFormatCharacter(c)) kept.push_back(c);
+  Characters shown;
   for (const char32_t c : visual)
-    if (!isFormatCharacter(c)) shown += c;
+    if (!isFormatCharacter(c)) shown.push_back(c);
   line.laidOut = shown != kept || std::any_of(shown.begin(), shown.end(), isRightToLeft);
   for (const char32_t c : shown) {
     // Joined forms the font lacks are caught by the layout; this is what

@@ -5,11 +5,14 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/platform.h"
 
 // text (valid UTF-8 without controls) composed to Unicode NFC.
 std::string composeNfc(std::string_view text);
+
+using Characters = std::vector<char32_t>;
 
 // logical (composed, one entry per character) in display order with its
 // Arabic letters in their joined forms; mirrored brackets swapped where
@@ -19,7 +22,7 @@ struct BidiOutcome {
   TextFault fault = TextFault::none;
   size_t index = 0;
 };
-BidiOutcome layOutBidi(const std::u32string& logical, std::u32string& visual);
+BidiOutcome layOutBidi(const Characters& logical, Characters& visual);
 
 // Invisible format characters that only steer the layout.
 bool isFormatCharacter(char32_t c);

@@ -19,7 +19,7 @@ std::string composeNfc(std::string_view text) {
   return result;
 }
 
-BidiOutcome layOutBidi(const std::u32string& logical, std::u32string& visual) {
+BidiOutcome layOutBidi(const Characters& logical, Characters& visual) {
   const auto length = static_cast<FriBidiStrIndex>(logical.size());
   visual = logical;
   if (logical.empty()) return {};

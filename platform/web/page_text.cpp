@@ -40,7 +40,7 @@ bool isDirectionControl(char32_t c) {
 
 }  // namespace
 
-BidiOutcome layOutBidi(const std::u32string& logical, std::u32string& visual) {
+BidiOutcome layOutBidi(const Characters& logical, Characters& visual) {
   visual = logical;
   const bool overridden = logical.size() >= 2 && logical.front() == leftToRightOverride &&
                           logical.back() == popDirectional;

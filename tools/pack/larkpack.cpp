@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -13,9 +14,12 @@
 #include <vector>
 
 #include "card/card.h"
+#include "card/greeting_file.h"
 #include "cli/command_line.h"
+#include "platform/pc/font8x16.h"
 #include "platform/pc/machine.h"
 #include "tools/pack/card_page.h"
+#include "tools/pack/greeting_page.h"
 
 namespace {
 
@@ -154,6 +158,16 @@ int main(int argc, char** argv) {
     if (!isRegularFile(name)) continue;
     files.emplace_back(name, "");
     if (!readWhole(name, files.back().second)) return fail(std::string("cannot read ") + name);
+  }
+  // The greeting goes in laid out, with the glyphs it needs.
+  const auto greetingFile = std::find_if(files.begin(), files.end(), [](const CardFile& file) {
+    return file.first == greetingFileName;
+  });
+  if (greetingFile != files.end()) {
+    PageGreeting greeting;
+    if (!pageGreeting(greetingFile->second, greetingFileName, greeting, error)) return fail(error);
+    greetingFile->second = greeting.text;
+    if (!greeting.glyphs.empty()) files.emplace_back(pageGlyphFileName, greeting.glyphs);
   }
   if (!fillCardPage(html, files)) return fail(page + " is not a card page");
   std::ofstream out(output, std::ios::binary);

@@ -19,10 +19,14 @@ debianFonts = [
     "/usr/share/consolefonts/Uni3-Terminus16.psf.gz",
 ]
 
-# Every character the fonts have but the controls, which no cell shows.
+# Printable ASCII, Latin-1, Latin Extended-A and -B, Greek, Cyrillic, the
+# general punctuation (dashes, quotes, ellipsis) and the currency signs.
 ranges = [
     (0x20, 0x7F),
-    (0xA0, 0x110000),
+    (0xA0, 0x250),
+    (0x370, 0x530),
+    (0x2000, 0x2070),
+    (0x20A0, 0x20D0),
 ]
 
 

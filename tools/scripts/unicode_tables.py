@@ -119,6 +119,7 @@ def classRanges(entries):
             ranges[-1][1] = last
         else:
             ranges.append([first, last, kind])
+    assert all(r[1] - r[0] < 65536 for r in ranges)
     return ranges
 
 
@@ -131,14 +132,28 @@ def main():
     out.write("// unicode-data: Blocks.txt, UnicodeData.txt.\n")
     out.write('#include "platform/pc/unicode_tables.h"\n\n')
     out.write("// clang-format off\n")
-    out.write("const UnicodeBlock unicodeBlocks[] = {\n")
+    scripts = {"shown": 0, "shaping": 1, "joining": 2}
+    out.write("const uint32_t unicodeBlockStarts[] = {\n")
     for first, last, name in blocks:
-        out.write('    {0x%04X, 0x%04X, "%s", BlockScript::%s},\n' % (first, last, name, kindOf(name)))
+        out.write("    0x%05X | %d << 24,  // %s\n" % (first, scripts[kindOf(name)], name))
     out.write("};\n")
+    out.write("const uint16_t unicodeBlockSpans[] = {\n")
+    for i in range(0, len(blocks), 12):
+        out.write("    " + ",".join("%d" % ((b[1] - b[0] + 1) // 16) for b in blocks[i : i + 12]) + ",\n")
+    out.write("};\n")
+    out.write("const char unicodeBlockNames[] =\n")
+    for first, last, name in blocks:
+        out.write('    "%s\\0"\n' % name)
+    out.write("    ;\n")
     out.write("const int unicodeBlockCount = %d;\n\n" % len(blocks))
-    out.write("const CharacterRange characterRanges[] = {\n")
-    for first, last, kind in ranges:
-        out.write("    {0x%04X, 0x%04X, CharacterClass::%s},\n" % (first, last, kind))
+    kinds = {"control": 0, "format": 1, "mark": 2, "rightToLeft": 3}
+    out.write("const uint32_t characterRangeStarts[] = {\n")
+    for i in range(0, len(ranges), 8):
+        out.write("    " + ",".join("0x%05X | %d << 24" % (r[0], kinds[r[2]]) for r in ranges[i : i + 8]) + ",\n")
+    out.write("};\n")
+    out.write("const uint16_t characterRangeSpans[] = {\n")
+    for i in range(0, len(ranges), 12):
+        out.write("    " + ",".join("%d" % (r[1] - r[0] + 1) for r in ranges[i : i + 12]) + ",\n")
     out.write("};\n")
     out.write("const int characterRangeCount = %d;\n" % len(ranges))
     out.write("// clang-format on\n")
