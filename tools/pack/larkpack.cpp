@@ -2,10 +2,8 @@
 // card files of a folder put in. The folder is first read by the card's own
 // code, so a folder the card would refuse gets the card's message and no
 // page.
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -14,12 +12,9 @@
 #include <vector>
 
 #include "card/card.h"
-#include "card/greeting_file.h"
 #include "cli/command_line.h"
-#include "platform/pc/font8x16.h"
 #include "platform/pc/machine.h"
 #include "tools/pack/card_page.h"
-#include "tools/pack/greeting_page.h"
 
 namespace {
 
@@ -33,9 +28,6 @@ const char usage[] =
     "  -h, --help            this text\n"
     "  --version             the program's version\n";
 
-const char* const requiredFiles[] = {"image.pal", "screenh.dat", "screenl.dat"};
-const char* const optionalFiles[] = {"adlib.s3m", "effects.s3m", "greeting.txt"};
-
 int fail(const std::string& message) {
   std::fprintf(stderr, "larkpack: %s\n", message.c_str());
   return 1;
@@ -48,13 +40,6 @@ bool readWhole(const std::string& path, std::string& bytes) {
   text << in.rdbuf();
   bytes = text.str();
   return !in.bad();
-}
-
-// The card reads only regular files: a folder or a device in a file's place
-// counts as missing.
-bool isRegularFile(const char* name) {
-  struct stat info {};
-  return stat(name, &info) == 0 && S_ISREG(info.st_mode);
 }
 
 std::string absolutePath(const std::string& path) {
@@ -150,25 +135,7 @@ int main(int argc, char** argv) {
   if (chdir(folder.c_str()) != 0) return fail("cannot open the folder " + folder);
   checkCard();
   std::vector<CardFile> files;
-  for (const char* name : requiredFiles) {
-    files.emplace_back(name, "");
-    if (!readWhole(name, files.back().second)) return fail(std::string("cannot read ") + name);
-  }
-  for (const char* name : optionalFiles) {
-    if (!isRegularFile(name)) continue;
-    files.emplace_back(name, "");
-    if (!readWhole(name, files.back().second)) return fail(std::string("cannot read ") + name);
-  }
-  // The greeting goes in laid out, with the glyphs it needs.
-  const auto greetingFile = std::find_if(files.begin(), files.end(), [](const CardFile& file) {
-    return file.first == greetingFileName;
-  });
-  if (greetingFile != files.end()) {
-    PageGreeting greeting;
-    if (!pageGreeting(greetingFile->second, greetingFileName, greeting, error)) return fail(error);
-    greetingFile->second = greeting.text;
-    if (!greeting.glyphs.empty()) files.emplace_back(pageGlyphFileName, greeting.glyphs);
-  }
+  if (!readCardFolder(".", files, error)) return fail(error);
   if (!fillCardPage(html, files)) return fail(page + " is not a card page");
   std::ofstream out(output, std::ios::binary);
   if (!(out << html) || !out.flush()) {
