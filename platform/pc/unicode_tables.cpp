@@ -169,141 +169,6 @@ const uint32_t unicodeBlockStarts[] = {
     0x0FE70 | 0 << 24,  // Arabic Presentation Forms-B
     0x0FF00 | 0 << 24,  // Halfwidth and Fullwidth Forms
     0x0FFF0 | 0 << 24,  // Specials
-    0x10000 | 0 << 24,  // Linear B Syllabary
-    0x10080 | 0 << 24,  // Linear B Ideograms
-    0x10100 | 0 << 24,  // Aegean Numbers
-    0x10140 | 0 << 24,  // Ancient Greek Numbers
-    0x10190 | 0 << 24,  // Ancient Symbols
-    0x101D0 | 0 << 24,  // Phaistos Disc
-    0x10280 | 0 << 24,  // Lycian
-    0x102A0 | 0 << 24,  // Carian
-    0x102E0 | 0 << 24,  // Coptic Epact Numbers
-    0x10300 | 0 << 24,  // Old Italic
-    0x10330 | 0 << 24,  // Gothic
-    0x10350 | 0 << 24,  // Old Permic
-    0x10380 | 0 << 24,  // Ugaritic
-    0x103A0 | 0 << 24,  // Old Persian
-    0x10400 | 0 << 24,  // Deseret
-    0x10450 | 0 << 24,  // Shavian
-    0x10480 | 0 << 24,  // Osmanya
-    0x104B0 | 0 << 24,  // Osage
-    0x10500 | 0 << 24,  // Elbasan
-    0x10530 | 0 << 24,  // Caucasian Albanian
-    0x10570 | 0 << 24,  // Vithkuqi
-    0x10600 | 0 << 24,  // Linear A
-    0x10780 | 0 << 24,  // Latin Extended-F
-    0x10800 | 0 << 24,  // Cypriot Syllabary
-    0x10840 | 0 << 24,  // Imperial Aramaic
-    0x10860 | 0 << 24,  // Palmyrene
-    0x10880 | 0 << 24,  // Nabataean
-    0x108E0 | 0 << 24,  // Hatran
-    0x10900 | 0 << 24,  // Phoenician
-    0x10920 | 0 << 24,  // Lydian
-    0x10980 | 0 << 24,  // Meroitic Hieroglyphs
-    0x109A0 | 0 << 24,  // Meroitic Cursive
-    0x10A00 | 0 << 24,  // Kharoshthi
-    0x10A60 | 0 << 24,  // Old South Arabian
-    0x10A80 | 0 << 24,  // Old North Arabian
-    0x10AC0 | 2 << 24,  // Manichaean
-    0x10B00 | 0 << 24,  // Avestan
-    0x10B40 | 0 << 24,  // Inscriptional Parthian
-    0x10B60 | 0 << 24,  // Inscriptional Pahlavi
-    0x10B80 | 2 << 24,  // Psalter Pahlavi
-    0x10C00 | 0 << 24,  // Old Turkic
-    0x10C80 | 0 << 24,  // Old Hungarian
-    0x10D00 | 2 << 24,  // Hanifi Rohingya
-    0x10E60 | 0 << 24,  // Rumi Numeral Symbols
-    0x10E80 | 0 << 24,  // Yezidi
-    0x10EC0 | 0 << 24,  // Arabic Extended-C
-    0x10F00 | 0 << 24,  // Old Sogdian
-    0x10F30 | 2 << 24,  // Sogdian
-    0x10F70 | 2 << 24,  // Old Uyghur
-    0x10FB0 | 0 << 24,  // Chorasmian
-    0x10FE0 | 0 << 24,  // Elymaic
-    0x11000 | 1 << 24,  // Brahmi
-    0x11080 | 1 << 24,  // Kaithi
-    0x110D0 | 0 << 24,  // Sora Sompeng
-    0x11100 | 1 << 24,  // Chakma
-    0x11150 | 1 << 24,  // Mahajani
-    0x11180 | 1 << 24,  // Sharada
-    0x111E0 | 0 << 24,  // Sinhala Archaic Numbers
-    0x11200 | 1 << 24,  // Khojki
-    0x11280 | 0 << 24,  // Multani
-    0x112B0 | 1 << 24,  // Khudawadi
-    0x11300 | 1 << 24,  // Grantha
-    0x11400 | 1 << 24,  // Newa
-    0x11480 | 1 << 24,  // Tirhuta
-    0x11580 | 1 << 24,  // Siddham
-    0x11600 | 1 << 24,  // Modi
-    0x11660 | 2 << 24,  // Mongolian Supplement
-    0x11680 | 1 << 24,  // Takri
-    0x11700 | 1 << 24,  // Ahom
-    0x11800 | 1 << 24,  // Dogra
-    0x118A0 | 0 << 24,  // Warang Citi
-    0x11900 | 1 << 24,  // Dives Akuru
-    0x119A0 | 1 << 24,  // Nandinagari
-    0x11A00 | 1 << 24,  // Zanabazar Square
-    0x11A50 | 1 << 24,  // Soyombo
-    0x11AB0 | 0 << 24,  // Unified Canadian Aboriginal Syllabics Extended-A
-    0x11AC0 | 0 << 24,  // Pau Cin Hau
-    0x11B00 | 1 << 24,  // Devanagari Extended-A
-    0x11C00 | 1 << 24,  // Bhaiksuki
-    0x11C70 | 1 << 24,  // Marchen
-    0x11D00 | 1 << 24,  // Masaram Gondi
-    0x11D60 | 1 << 24,  // Gunjala Gondi
-    0x11EE0 | 1 << 24,  // Makasar
-    0x11F00 | 1 << 24,  // Kawi
-    0x11FB0 | 0 << 24,  // Lisu Supplement
-    0x11FC0 | 1 << 24,  // Tamil Supplement
-    0x12000 | 0 << 24,  // Cuneiform
-    0x12400 | 0 << 24,  // Cuneiform Numbers and Punctuation
-    0x12480 | 0 << 24,  // Early Dynastic Cuneiform
-    0x12F90 | 0 << 24,  // Cypro-Minoan
-    0x13000 | 0 << 24,  // Egyptian Hieroglyphs
-    0x13430 | 0 << 24,  // Egyptian Hieroglyph Format Controls
-    0x14400 | 0 << 24,  // Anatolian Hieroglyphs
-    0x16800 | 0 << 24,  // Bamum Supplement
-    0x16A40 | 0 << 24,  // Mro
-    0x16A70 | 0 << 24,  // Tangsa
-    0x16AD0 | 0 << 24,  // Bassa Vah
-    0x16B00 | 0 << 24,  // Pahawh Hmong
-    0x16E40 | 0 << 24,  // Medefaidrin
-    0x16F00 | 0 << 24,  // Miao
-    0x16FE0 | 0 << 24,  // Ideographic Symbols and Punctuation
-    0x17000 | 0 << 24,  // Tangut
-    0x18800 | 0 << 24,  // Tangut Components
-    0x18B00 | 0 << 24,  // Khitan Small Script
-    0x18D00 | 0 << 24,  // Tangut Supplement
-    0x1AFF0 | 0 << 24,  // Kana Extended-B
-    0x1B000 | 0 << 24,  // Kana Supplement
-    0x1B100 | 0 << 24,  // Kana Extended-A
-    0x1B130 | 0 << 24,  // Small Kana Extension
-    0x1B170 | 0 << 24,  // Nushu
-    0x1BC00 | 0 << 24,  // Duployan
-    0x1BCA0 | 0 << 24,  // Shorthand Format Controls
-    0x1CF00 | 0 << 24,  // Znamenny Musical Notation
-    0x1D000 | 0 << 24,  // Byzantine Musical Symbols
-    0x1D100 | 0 << 24,  // Musical Symbols
-    0x1D200 | 0 << 24,  // Ancient Greek Musical Notation
-    0x1D2C0 | 0 << 24,  // Kaktovik Numerals
-    0x1D2E0 | 0 << 24,  // Mayan Numerals
-    0x1D300 | 0 << 24,  // Tai Xuan Jing Symbols
-    0x1D360 | 0 << 24,  // Counting Rod Numerals
-    0x1D400 | 0 << 24,  // Mathematical Alphanumeric Symbols
-    0x1D800 | 0 << 24,  // Sutton SignWriting
-    0x1DF00 | 0 << 24,  // Latin Extended-G
-    0x1E000 | 0 << 24,  // Glagolitic Supplement
-    0x1E030 | 0 << 24,  // Cyrillic Extended-D
-    0x1E100 | 0 << 24,  // Nyiakeng Puachue Hmong
-    0x1E290 | 0 << 24,  // Toto
-    0x1E2C0 | 0 << 24,  // Wancho
-    0x1E4D0 | 0 << 24,  // Nag Mundari
-    0x1E7E0 | 0 << 24,  // Ethiopic Extended-B
-    0x1E800 | 0 << 24,  // Mende Kikakui
-    0x1E900 | 2 << 24,  // Adlam
-    0x1EC70 | 0 << 24,  // Indic Siyaq Numbers
-    0x1ED00 | 0 << 24,  // Ottoman Siyaq Numbers
-    0x1EE00 | 0 << 24,  // Arabic Mathematical Alphabetic Symbols
     0x1F000 | 0 << 24,  // Mahjong Tiles
     0x1F030 | 0 << 24,  // Domino Tiles
     0x1F0A0 | 0 << 24,  // Playing Cards
@@ -328,10 +193,6 @@ const uint32_t unicodeBlockStarts[] = {
     0x2F800 | 0 << 24,  // CJK Compatibility Ideographs Supplement
     0x30000 | 0 << 24,  // CJK Unified Ideographs Extension G
     0x31350 | 0 << 24,  // CJK Unified Ideographs Extension H
-    0xE0000 | 0 << 24,  // Tags
-    0xE0100 | 0 << 24,  // Variation Selectors Supplement
-    0xF0000 | 0 << 24,  // Supplementary Private Use Area-A
-    0x100000 | 0 << 24,  // Supplementary Private Use Area-B
 };
 const uint16_t unicodeBlockSpans[] = {
     8,8,8,13,6,5,7,9,16,3,6,7,
@@ -347,21 +208,9 @@ const uint16_t unicodeBlockSpans[] = {
     1312,73,4,3,20,6,6,2,14,3,1,4,
     6,2,3,3,2,6,2,6,2,6,2,3,
     4,5,4,699,5,56,8,64,400,32,5,43,
-    1,1,1,2,2,9,15,1,8,8,4,5,
-    4,3,2,4,2,3,2,3,2,4,5,3,
-    3,5,3,4,5,24,4,4,2,2,3,2,
-    2,2,2,6,6,2,2,4,4,2,2,3,
-    5,8,4,2,4,4,3,4,4,3,2,8,
-    5,3,5,3,6,2,5,3,5,8,8,6,
-    8,6,2,5,5,5,6,6,6,5,6,1,
-    4,6,7,5,6,5,2,6,1,4,64,8,
-    13,7,67,3,40,36,3,6,3,9,6,10,
-    2,384,48,32,8,1,16,3,4,25,10,1,
-    13,16,16,5,2,2,6,2,64,43,16,3,
-    6,5,3,4,3,2,14,6,5,5,16,3,
-    7,6,16,16,48,5,3,8,8,8,16,16,
-    7,9,16,2670,260,14,361,468,34,309,262,8,
-    15,4096,4096,
+    1,1,1,2,2,9,15,1,3,7,6,16,
+    16,48,5,3,8,8,8,16,16,7,9,16,
+    2670,260,14,361,468,34,309,262,
 };
 const char unicodeBlockNames[] =
     "Basic Latin\0"
@@ -528,141 +377,6 @@ const char unicodeBlockNames[] =
     "Arabic Presentation Forms-B\0"
     "Halfwidth and Fullwidth Forms\0"
     "Specials\0"
-    "Linear B Syllabary\0"
-    "Linear B Ideograms\0"
-    "Aegean Numbers\0"
-    "Ancient Greek Numbers\0"
-    "Ancient Symbols\0"
-    "Phaistos Disc\0"
-    "Lycian\0"
-    "Carian\0"
-    "Coptic Epact Numbers\0"
-    "Old Italic\0"
-    "Gothic\0"
-    "Old Permic\0"
-    "Ugaritic\0"
-    "Old Persian\0"
-    "Deseret\0"
-    "Shavian\0"
-    "Osmanya\0"
-    "Osage\0"
-    "Elbasan\0"
-    "Caucasian Albanian\0"
-    "Vithkuqi\0"
-    "Linear A\0"
-    "Latin Extended-F\0"
-    "Cypriot Syllabary\0"
-    "Imperial Aramaic\0"
-    "Palmyrene\0"
-    "Nabataean\0"
-    "Hatran\0"
-    "Phoenician\0"
-    "Lydian\0"
-    "Meroitic Hieroglyphs\0"
-    "Meroitic Cursive\0"
-    "Kharoshthi\0"
-    "Old South Arabian\0"
-    "Old North Arabian\0"
-    "Manichaean\0"
-    "Avestan\0"
-    "Inscriptional Parthian\0"
-    "Inscriptional Pahlavi\0"
-    "Psalter Pahlavi\0"
-    "Old Turkic\0"
-    "Old Hungarian\0"
-    "Hanifi Rohingya\0"
-    "Rumi Numeral Symbols\0"
-    "Yezidi\0"
-    "Arabic Extended-C\0"
-    "Old Sogdian\0"
-    "Sogdian\0"
-    "Old Uyghur\0"
-    "Chorasmian\0"
-    "Elymaic\0"
-    "Brahmi\0"
-    "Kaithi\0"
-    "Sora Sompeng\0"
-    "Chakma\0"
-    "Mahajani\0"
-    "Sharada\0"
-    "Sinhala Archaic Numbers\0"
-    "Khojki\0"
-    "Multani\0"
-    "Khudawadi\0"
-    "Grantha\0"
-    "Newa\0"
-    "Tirhuta\0"
-    "Siddham\0"
-    "Modi\0"
-    "Mongolian Supplement\0"
-    "Takri\0"
-    "Ahom\0"
-    "Dogra\0"
-    "Warang Citi\0"
-    "Dives Akuru\0"
-    "Nandinagari\0"
-    "Zanabazar Square\0"
-    "Soyombo\0"
-    "Unified Canadian Aboriginal Syllabics Extended-A\0"
-    "Pau Cin Hau\0"
-    "Devanagari Extended-A\0"
-    "Bhaiksuki\0"
-    "Marchen\0"
-    "Masaram Gondi\0"
-    "Gunjala Gondi\0"
-    "Makasar\0"
-    "Kawi\0"
-    "Lisu Supplement\0"
-    "Tamil Supplement\0"
-    "Cuneiform\0"
-    "Cuneiform Numbers and Punctuation\0"
-    "Early Dynastic Cuneiform\0"
-    "Cypro-Minoan\0"
-    "Egyptian Hieroglyphs\0"
-    "Egyptian Hieroglyph Format Controls\0"
-    "Anatolian Hieroglyphs\0"
-    "Bamum Supplement\0"
-    "Mro\0"
-    "Tangsa\0"
-    "Bassa Vah\0"
-    "Pahawh Hmong\0"
-    "Medefaidrin\0"
-    "Miao\0"
-    "Ideographic Symbols and Punctuation\0"
-    "Tangut\0"
-    "Tangut Components\0"
-    "Khitan Small Script\0"
-    "Tangut Supplement\0"
-    "Kana Extended-B\0"
-    "Kana Supplement\0"
-    "Kana Extended-A\0"
-    "Small Kana Extension\0"
-    "Nushu\0"
-    "Duployan\0"
-    "Shorthand Format Controls\0"
-    "Znamenny Musical Notation\0"
-    "Byzantine Musical Symbols\0"
-    "Musical Symbols\0"
-    "Ancient Greek Musical Notation\0"
-    "Kaktovik Numerals\0"
-    "Mayan Numerals\0"
-    "Tai Xuan Jing Symbols\0"
-    "Counting Rod Numerals\0"
-    "Mathematical Alphanumeric Symbols\0"
-    "Sutton SignWriting\0"
-    "Latin Extended-G\0"
-    "Glagolitic Supplement\0"
-    "Cyrillic Extended-D\0"
-    "Nyiakeng Puachue Hmong\0"
-    "Toto\0"
-    "Wancho\0"
-    "Nag Mundari\0"
-    "Ethiopic Extended-B\0"
-    "Mende Kikakui\0"
-    "Adlam\0"
-    "Indic Siyaq Numbers\0"
-    "Ottoman Siyaq Numbers\0"
-    "Arabic Mathematical Alphabetic Symbols\0"
     "Mahjong Tiles\0"
     "Domino Tiles\0"
     "Playing Cards\0"
@@ -687,12 +401,8 @@ const char unicodeBlockNames[] =
     "CJK Compatibility Ideographs Supplement\0"
     "CJK Unified Ideographs Extension G\0"
     "CJK Unified Ideographs Extension H\0"
-    "Tags\0"
-    "Variation Selectors Supplement\0"
-    "Supplementary Private Use Area-A\0"
-    "Supplementary Private Use Area-B\0"
     ;
-const int unicodeBlockCount = 327;
+const int unicodeBlockCount = 188;
 
 const uint32_t characterRangeStarts[] = {
     0x00000 | 0 << 24,0x0007F | 0 << 24,0x000AD | 1 << 24,0x00300 | 2 << 24,0x00483 | 2 << 24,0x00591 | 2 << 24,0x005BE | 3 << 24,0x005BF | 2 << 24,
@@ -729,35 +439,7 @@ const uint32_t characterRangeStarts[] = {
     0x0AAC1 | 2 << 24,0x0AAEC | 2 << 24,0x0AAF6 | 2 << 24,0x0ABE5 | 2 << 24,0x0ABE8 | 2 << 24,0x0ABED | 2 << 24,0x0FB1D | 3 << 24,0x0FB1E | 2 << 24,
     0x0FB1F | 3 << 24,0x0FB2A | 3 << 24,0x0FB38 | 3 << 24,0x0FB3E | 3 << 24,0x0FB40 | 3 << 24,0x0FB43 | 3 << 24,0x0FB46 | 3 << 24,0x0FBD3 | 3 << 24,
     0x0FD50 | 3 << 24,0x0FD92 | 3 << 24,0x0FDF0 | 3 << 24,0x0FE00 | 2 << 24,0x0FE20 | 2 << 24,0x0FE70 | 3 << 24,0x0FE76 | 3 << 24,0x0FEFF | 1 << 24,
-    0x0FFF9 | 1 << 24,0x101FD | 2 << 24,0x102E0 | 2 << 24,0x10376 | 2 << 24,0x10800 | 3 << 24,0x10808 | 3 << 24,0x1080A | 3 << 24,0x10837 | 3 << 24,
-    0x1083C | 3 << 24,0x1083F | 3 << 24,0x10857 | 3 << 24,0x108A7 | 3 << 24,0x108E0 | 3 << 24,0x108F4 | 3 << 24,0x108FB | 3 << 24,0x10920 | 3 << 24,
-    0x1093F | 3 << 24,0x10980 | 3 << 24,0x109BC | 3 << 24,0x109D2 | 3 << 24,0x10A01 | 2 << 24,0x10A05 | 2 << 24,0x10A0C | 2 << 24,0x10A10 | 3 << 24,
-    0x10A15 | 3 << 24,0x10A19 | 3 << 24,0x10A38 | 2 << 24,0x10A3F | 2 << 24,0x10A40 | 3 << 24,0x10A50 | 3 << 24,0x10A60 | 3 << 24,0x10AC0 | 3 << 24,
-    0x10AE5 | 2 << 24,0x10AEB | 3 << 24,0x10B00 | 3 << 24,0x10B40 | 3 << 24,0x10B58 | 3 << 24,0x10B78 | 3 << 24,0x10B99 | 3 << 24,0x10BA9 | 3 << 24,
-    0x10C00 | 3 << 24,0x10C80 | 3 << 24,0x10CC0 | 3 << 24,0x10CFA | 3 << 24,0x10D24 | 2 << 24,0x10D30 | 3 << 24,0x10E60 | 3 << 24,0x10E80 | 3 << 24,
-    0x10EAB | 2 << 24,0x10EAD | 3 << 24,0x10EB0 | 3 << 24,0x10EFD | 2 << 24,0x10F00 | 3 << 24,0x10F30 | 3 << 24,0x10F46 | 2 << 24,0x10F51 | 3 << 24,
-    0x10F70 | 3 << 24,0x10F82 | 2 << 24,0x10F86 | 3 << 24,0x10FB0 | 3 << 24,0x10FE0 | 3 << 24,0x11001 | 2 << 24,0x11038 | 2 << 24,0x11070 | 2 << 24,
-    0x11073 | 2 << 24,0x1107F | 2 << 24,0x110B3 | 2 << 24,0x110B9 | 2 << 24,0x110BD | 1 << 24,0x110C2 | 2 << 24,0x110CD | 1 << 24,0x11100 | 2 << 24,
-    0x11127 | 2 << 24,0x1112D | 2 << 24,0x11173 | 2 << 24,0x11180 | 2 << 24,0x111B6 | 2 << 24,0x111C9 | 2 << 24,0x111CF | 2 << 24,0x1122F | 2 << 24,
-    0x11234 | 2 << 24,0x11236 | 2 << 24,0x1123E | 2 << 24,0x11241 | 2 << 24,0x112DF | 2 << 24,0x112E3 | 2 << 24,0x11300 | 2 << 24,0x1133B | 2 << 24,
-    0x11340 | 2 << 24,0x11366 | 2 << 24,0x11370 | 2 << 24,0x11438 | 2 << 24,0x11442 | 2 << 24,0x11446 | 2 << 24,0x1145E | 2 << 24,0x114B3 | 2 << 24,
-    0x114BA | 2 << 24,0x114BF | 2 << 24,0x114C2 | 2 << 24,0x115B2 | 2 << 24,0x115BC | 2 << 24,0x115BF | 2 << 24,0x115DC | 2 << 24,0x11633 | 2 << 24,
-    0x1163D | 2 << 24,0x1163F | 2 << 24,0x116AB | 2 << 24,0x116AD | 2 << 24,0x116B0 | 2 << 24,0x116B7 | 2 << 24,0x1171D | 2 << 24,0x11722 | 2 << 24,
-    0x11727 | 2 << 24,0x1182F | 2 << 24,0x11839 | 2 << 24,0x1193B | 2 << 24,0x1193E | 2 << 24,0x11943 | 2 << 24,0x119D4 | 2 << 24,0x119DA | 2 << 24,
-    0x119E0 | 2 << 24,0x11A01 | 2 << 24,0x11A33 | 2 << 24,0x11A3B | 2 << 24,0x11A47 | 2 << 24,0x11A51 | 2 << 24,0x11A59 | 2 << 24,0x11A8A | 2 << 24,
-    0x11A98 | 2 << 24,0x11C30 | 2 << 24,0x11C38 | 2 << 24,0x11C3F | 2 << 24,0x11C92 | 2 << 24,0x11CAA | 2 << 24,0x11CB2 | 2 << 24,0x11CB5 | 2 << 24,
-    0x11D31 | 2 << 24,0x11D3A | 2 << 24,0x11D3C | 2 << 24,0x11D3F | 2 << 24,0x11D47 | 2 << 24,0x11D90 | 2 << 24,0x11D95 | 2 << 24,0x11D97 | 2 << 24,
-    0x11EF3 | 2 << 24,0x11F00 | 2 << 24,0x11F36 | 2 << 24,0x11F40 | 2 << 24,0x11F42 | 2 << 24,0x13430 | 1 << 24,0x13440 | 2 << 24,0x13447 | 2 << 24,
-    0x16AF0 | 2 << 24,0x16B30 | 2 << 24,0x16F4F | 2 << 24,0x16F8F | 2 << 24,0x16FE4 | 2 << 24,0x1BC9D | 2 << 24,0x1BCA0 | 1 << 24,0x1CF00 | 2 << 24,
-    0x1CF30 | 2 << 24,0x1D167 | 2 << 24,0x1D173 | 1 << 24,0x1D17B | 2 << 24,0x1D185 | 2 << 24,0x1D1AA | 2 << 24,0x1D242 | 2 << 24,0x1DA00 | 2 << 24,
-    0x1DA3B | 2 << 24,0x1DA75 | 2 << 24,0x1DA84 | 2 << 24,0x1DA9B | 2 << 24,0x1DAA1 | 2 << 24,0x1E000 | 2 << 24,0x1E008 | 2 << 24,0x1E01B | 2 << 24,
-    0x1E023 | 2 << 24,0x1E026 | 2 << 24,0x1E08F | 2 << 24,0x1E130 | 2 << 24,0x1E2AE | 2 << 24,0x1E2EC | 2 << 24,0x1E4EC | 2 << 24,0x1E800 | 3 << 24,
-    0x1E8C7 | 3 << 24,0x1E8D0 | 2 << 24,0x1E900 | 3 << 24,0x1E944 | 2 << 24,0x1E94B | 3 << 24,0x1E950 | 3 << 24,0x1E95E | 3 << 24,0x1EC71 | 3 << 24,
-    0x1ED01 | 3 << 24,0x1EE00 | 3 << 24,0x1EE05 | 3 << 24,0x1EE21 | 3 << 24,0x1EE24 | 3 << 24,0x1EE27 | 3 << 24,0x1EE29 | 3 << 24,0x1EE34 | 3 << 24,
-    0x1EE39 | 3 << 24,0x1EE3B | 3 << 24,0x1EE42 | 3 << 24,0x1EE47 | 3 << 24,0x1EE49 | 3 << 24,0x1EE4B | 3 << 24,0x1EE4D | 3 << 24,0x1EE51 | 3 << 24,
-    0x1EE54 | 3 << 24,0x1EE57 | 3 << 24,0x1EE59 | 3 << 24,0x1EE5B | 3 << 24,0x1EE5D | 3 << 24,0x1EE5F | 3 << 24,0x1EE61 | 3 << 24,0x1EE64 | 3 << 24,
-    0x1EE67 | 3 << 24,0x1EE6C | 3 << 24,0x1EE74 | 3 << 24,0x1EE79 | 3 << 24,0x1EE7E | 3 << 24,0x1EE80 | 3 << 24,0x1EE8B | 3 << 24,0x1EEA1 | 3 << 24,
-    0x1EEA5 | 3 << 24,0x1EEAB | 3 << 24,0xE0001 | 1 << 24,0xE0020 | 1 << 24,0xE0100 | 2 << 24,
+    0x0FFF9 | 1 << 24,
 };
 const uint16_t characterRangeSpans[] = {
     32,33,1,112,7,45,1,1,1,2,1,2,
@@ -782,26 +464,7 @@ const uint16_t characterRangeSpans[] = {
     2,18,1,8,11,3,1,4,2,1,6,2,
     2,1,1,1,1,3,2,2,1,2,1,1,
     1,1,1,1,10,13,5,1,2,2,125,363,
-    64,54,13,16,16,5,135,1,3,1,1,5,
-    6,1,44,2,1,23,72,9,19,2,33,26,
-    1,56,20,47,3,2,4,4,3,29,3,1,
-    9,9,64,37,2,12,54,22,27,26,4,7,
-    73,51,51,42,4,10,31,42,2,1,2,3,
-    40,22,11,9,18,4,4,28,23,1,15,1,
-    2,3,4,2,1,1,1,3,5,8,1,2,
-    9,4,1,3,1,2,1,1,1,8,2,2,
-    1,7,5,8,3,1,1,6,1,2,2,4,
-    2,2,2,8,1,2,1,1,6,1,3,4,
-    5,9,2,2,1,1,4,2,1,10,6,4,
-    1,6,3,13,2,7,6,1,22,7,2,2,
-    6,1,2,7,1,2,1,1,2,2,5,1,
-    1,16,1,15,5,7,1,4,1,2,4,46,
-    23,3,8,8,7,4,3,55,50,1,1,5,
-    15,7,17,7,2,5,1,7,1,4,4,197,
-    9,7,68,7,1,10,2,68,61,4,27,2,
-    1,1,10,4,1,1,1,1,1,1,3,2,
-    1,1,1,1,1,1,2,1,4,7,4,4,
-    1,10,17,3,5,17,1,96,240,
+    64,54,13,16,16,5,135,1,3,
 };
-const int characterRangeCount = 501;
+const int characterRangeCount = 273;
 // clang-format on

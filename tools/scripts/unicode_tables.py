@@ -6,9 +6,9 @@ Usage: unicode_tables.py > platform/pc/unicode_tables.cpp
 Two tables of ranges, sorted by code point: the blocks (their names for the
 greeting's messages, and whether the card shows their script: the scripts
 whose letters need shaping or joining other than Arabic's are refused), and
-the characters that are not drawn as they stand: controls, format
-characters (dropped), combining marks, and the right-to-left letters and
-Arabic digits that need the bidirectional layout. The test
+the characters of the Basic Multilingual Plane that are not drawn as they
+stand: controls, format characters (dropped), combining marks, and the
+right-to-left letters and Arabic digits that need the bidirectional layout. The test
 FontTable.UnicodeTablesAreWhatTheirGeneratorMakes checks that the tables in
 the repo are up to date.
 """
@@ -40,6 +40,23 @@ joiningBlocks = {
     "Syriac", "Syriac Supplement", "NKo", "Mandaic", "Mongolian",
     "Mongolian Supplement", "Phags-pa", "Hanifi Rohingya", "Sogdian",
     "Old Uyghur", "Manichaean", "Psalter Pahlavi", "Adlam",
+}
+
+
+# Outside the Basic Multilingual Plane the cells have no glyphs, so every
+# character there is refused as one the font lacks: the tables keep only the
+# blocks that people's greetings are likely to reach for (emoji, rare Han
+# characters), to name them.
+keptOutsideBmp = {
+    "Mahjong Tiles", "Domino Tiles", "Playing Cards", "Enclosed Alphanumeric Supplement",
+    "Enclosed Ideographic Supplement", "Miscellaneous Symbols and Pictographs", "Emoticons",
+    "Ornamental Dingbats", "Transport and Map Symbols", "Alchemical Symbols",
+    "Geometric Shapes Extended", "Supplemental Arrows-C", "Supplemental Symbols and Pictographs",
+    "Chess Symbols", "Symbols and Pictographs Extended-A", "Symbols for Legacy Computing",
+    "CJK Unified Ideographs Extension B", "CJK Unified Ideographs Extension C",
+    "CJK Unified Ideographs Extension D", "CJK Unified Ideographs Extension E",
+    "CJK Unified Ideographs Extension F", "CJK Unified Ideographs Extension G",
+    "CJK Unified Ideographs Extension H", "CJK Compatibility Ideographs Supplement",
 }
 
 
@@ -124,8 +141,8 @@ def classRanges(entries):
 
 
 def main():
-    blocks = readBlocks(blocksFile)
-    ranges = classRanges(readCategories(unicodeData))
+    blocks = [b for b in readBlocks(blocksFile) if b[0] <= 0xFFFF or b[2] in keptOutsideBmp]
+    ranges = [r for r in classRanges(readCategories(unicodeData)) if r[0] <= 0xFFFF]
     out = sys.stdout
     out.write("// unicode_tables.cpp - Unicode blocks and character classes for the text\n")
     out.write("// cells, made by tools/scripts/unicode_tables.py (do not edit) from Debian\n")
