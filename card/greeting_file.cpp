@@ -58,8 +58,7 @@ std::string faultText(const TextLine& line) {
     case TextFault::noJoinedForm:
       return describe(c) + " has no joined form in the card's font";
     case TextFault::needsLayout:
-      return describe(c) +
-             " needs the right-to-left layout that larkpack and the card maker do for a page";
+      return describe(c) + " needs the right-to-left layout, which larkpack gives a page's lines";
     case TextFault::noGlyph:
     case TextFault::none:
       break;

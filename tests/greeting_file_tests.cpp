@@ -136,6 +136,40 @@ TEST(GreetingFile, LineEndingsMarkAndTrailingBlankLinesAreNotTurns) {
   }
 }
 
+// A web page carries no bidirectional tables: larkpack gives it each line
+// with right-to-left text laid out already, in a left-to-right override,
+// which every build shows as written. Text still to be laid out is laid out
+// by the programs, and refused by the page.
+TEST(GreetingFile, LinesLaidOutForAPageAreShownAsWritten) {
+  struct Case {
+    std::string line;
+    std::string shown;  // empty: refused by the page
+    std::string refusal;
+  };
+  const std::vector<Case> cases = {
+      {"\u202D\uFEE1\uFEFC\uFEB3 2027\u202C", "\uFEE1\uFEFC\uFEB3 2027", ""},
+      {"\u202D!Happy \u05D4\u05E0\u05E9\u202C", "!Happy \u05D4\u05E0\u05E9", ""},
+#ifdef __EMSCRIPTEN__
+      {"\u05E9\u05E0\u05D4 2027", "",
+       "line 1, column 1: '\u05E9' (U+05E9, Hebrew) needs the right-to-left layout, which larkpack "
+       "gives a page's lines"},
+#else
+      {"\u05E9\u05E0\u05D4 2027", "2027 \u05D4\u05E0\u05E9", ""},
+#endif
+      {"Latin stays 2027", "Latin stays 2027", ""},
+  };
+  for (const Case& c : cases) {
+    static GreetingText text;
+    std::string error;
+    const bool shown = parseGreeting(c.line, "greeting.txt", text, error);
+    EXPECT_EQ(error, c.refusal.empty() ? "" : "greeting.txt: " + c.refusal) << c.line;
+    if (!shown) continue;
+    const std::string& field = text.lines[0];
+    const size_t first = field.find_first_not_of(' ');
+    EXPECT_EQ(field.substr(first, field.find_last_not_of(' ') - first + 1), c.shown);
+  }
+}
+
 TEST(Font, HoldsTheLettersOfTheCardsLanguagesInOrder) {
   // Binary search needs every code once, in order.
   for (int i = 1; i < fontGlyphCount; ++i)
