@@ -124,10 +124,11 @@ bool parseLine(std::string_view line, const std::string& where, std::string& fie
 
 // UTF-16 text (after its byte-order mark) as UTF-8; false with error at an
 // odd byte or a surrogate without its partner.
-bool utf16ToUtf8(std::string_view bytes, bool bigEndian, const std::string& name,
-                 std::string& out, std::string& error) {
+bool utf16ToUtf8(std::string_view bytes, bool bigEndian, const std::string& name, std::string& out,
+                 std::string& error) {
   const auto unit = [&](size_t i) {
-    const auto a = static_cast<unsigned char>(bytes[i]), b = static_cast<unsigned char>(bytes[i + 1]);
+    const auto a = static_cast<unsigned char>(bytes[i]),
+               b = static_cast<unsigned char>(bytes[i + 1]);
     return static_cast<char32_t>(bigEndian ? a << 8 | b : b << 8 | a);
   };
   int line = 1;

@@ -311,8 +311,9 @@ TEST(Convert, ToolPutsTheGreetingInTheCardFolder) {
   std::filesystem::create_directory(card);
   ProgramResult run = runConvert({"--greeting", folder.path + "/bad.txt", picture, card});
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(run.err, "larkconvert: " + folder.path +
-                         "/bad.txt: line 2, column 2: the control character U+0007 cannot be shown\n");
+  EXPECT_EQ(run.err,
+            "larkconvert: " + folder.path +
+                "/bad.txt: line 2, column 2: the control character U+0007 cannot be shown\n");
   EXPECT_TRUE(std::filesystem::is_empty(card));
   run = runConvert({"--greeting", folder.path + "/mine.txt", picture, card});
   ASSERT_EQ(run.exitCode, 0) << run.err;

@@ -196,9 +196,9 @@ TEST(Font, HoldsTheLettersOfTheCardsLanguagesInOrder) {
     char32_t c;
     int cells;
   };
-  for (const Width& w : {Width{U'A', 1}, Width{U'─', 1}, Width{U'ա', 1}, Width{U'ა', 1},
-                         Width{U'\uFEFB', 1}, Width{U'新', 2}, Width{U'あ', 2}, Width{U'한', 2},
-                         Width{U'\u3000', 2}})
+  for (const Width& w :
+       {Width{U'A', 1}, Width{U'─', 1}, Width{U'ա', 1}, Width{U'ა', 1}, Width{U'\uFEFB', 1},
+        Width{U'新', 2}, Width{U'あ', 2}, Width{U'한', 2}, Width{U'\u3000', 2}})
     EXPECT_EQ(glyphCells(w.c), w.cells) << static_cast<unsigned>(w.c);
   // Accented letters have glyphs of their own.
   EXPECT_NE(std::vector<uint8_t>(findGlyph(U'S'), findGlyph(U'S') + 16),

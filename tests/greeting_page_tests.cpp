@@ -28,7 +28,9 @@ struct FileGlyph {
 };
 std::vector<FileGlyph> glyphsOf(const std::string& file) {
   std::vector<FileGlyph> glyphs;
-  const auto at = [&](size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(file[i])); };
+  const auto at = [&](size_t i) {
+    return static_cast<unsigned>(static_cast<unsigned char>(file[i]));
+  };
   for (size_t i = 0; i + 4 <= file.size();) {
     FileGlyph g{at(i) | at(i + 1) << 8 | at(i + 2) << 16, {}};
     g.glyph.cells = static_cast<int>(at(i + 3));

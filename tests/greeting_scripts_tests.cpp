@@ -40,7 +40,8 @@ const std::map<char32_t, SourceGlyph>& unifontHex() {
     glyph.cells = bits.size() == 64 ? 2 : 1;
     const size_t digits = static_cast<size_t>(2 * glyph.cells);
     for (size_t r = 0; r < 16; ++r)
-      glyph.rows.push_back(static_cast<unsigned>(std::stoul(bits.substr(r * digits, digits), nullptr, 16)));
+      glyph.rows.push_back(
+          static_cast<unsigned>(std::stoul(bits.substr(r * digits, digits), nullptr, 16)));
     glyphs[static_cast<char32_t>(std::stoul(line.substr(0, colon), nullptr, 16))] = glyph;
   }
   return glyphs;
@@ -65,7 +66,9 @@ std::vector<uint8_t> bytesOf(const std::string& text) {
 // lit where it differs from the band's colour.
 std::vector<std::vector<bool>> litRow(const RgbImage& shot) {
   std::vector<std::vector<bool>> lit(16, std::vector<bool>(480));
-  const auto pixel = [&](int x, int y) { return &shot.rgb[(static_cast<size_t>(y) * 640 + x) * 3]; };
+  const auto pixel = [&](int x, int y) {
+    return &shot.rgb[(static_cast<size_t>(y) * 640 + x) * 3];
+  };
   for (int y = 0; y < 16; ++y)
     for (int x = 0; x < 480; ++x)
       lit[y][x] = !std::equal(pixel(72 + x, 32 + y), pixel(72 + x, 32 + y) + 3, pixel(0, 40));
@@ -200,9 +203,11 @@ TEST(GreetingScripts, WhatTheCellsCannotShowIsNamedByLineColumnCharacterAndBlock
       {"\xCC\x81 accent first",
        "line 1, column 1: '\u25CC\xCC\x81' (U+0301, Combining Diacritical Marks) is a combining "
        "mark with no letter it composes with, which the card's text cells cannot place"},
-      {"\xEE\x80\x80", "line 1, column 1: the card's font has no '\xEE\x80\x80' (U+E000, Private "
-                       "Use Area)"},
-      {repeated("新", 31), "line 1, column 31: the line takes 62 cells, more than the 60-cell text field"},
+      {"\xEE\x80\x80",
+       "line 1, column 1: the card's font has no '\xEE\x80\x80' (U+E000, Private "
+       "Use Area)"},
+      {repeated("新", 31),
+       "line 1, column 31: the line takes 62 cells, more than the 60-cell text field"},
       {"  " + repeated("年", 29) + "abc",
        "line 1, column 34: the line takes 61 cells, more than the 60-cell text field"},
       {std::string("H\0a\0p\0p\0y\0", 10),
@@ -227,7 +232,8 @@ TEST(GreetingScripts, EditorsTextIsShownAsTheWordsItHolds) {
   };
   const std::vector<Case> cases = {
       {"UTF-16, little endian", "\xFF\xFE" + utf16(u"新年 Šťastný\r\nx", false), "新年 Šťastný"},
-      {"UTF-16, big endian", "\xFE\xFF" + utf16(u"\u05E9\u05E0\u05D4\n", true), "\u05D4\u05E0\u05E9"},
+      {"UTF-16, big endian", "\xFE\xFF" + utf16(u"\u05E9\u05E0\u05D4\n", true),
+       "\u05D4\u05E0\u05E9"},
       {"a tab is one blank", "PF\t2027", "PF 2027"},
       {"zero-width space and joiner dropped", "新\u200B年\u200D好", "新年好"},
       {"a byte-order mark inside a line dropped", "Ahoj\uFEFF svete", "Ahoj svete"},
@@ -251,10 +257,8 @@ TEST(GreetingScripts, WideCharactersTakeTwoCellsOfTheField) {
     int leading, trailing;
   };
   const std::vector<Case> cases = {
-      {"新年快乐", 26, 26},
-      {"新年快乐!", 25, 26},
-      {repeated("福", 30), 0, 0},
-      {"  " + repeated("福", 29) + "ab  ", 0, 0},
+      {"新年快乐", 26, 26},       {"新年快乐!", 25, 26},
+      {repeated("福", 30), 0, 0}, {"  " + repeated("福", 29) + "ab  ", 0, 0},
       {"한 해", 27, 28},
   };
   for (const Case& c : cases) {

@@ -352,7 +352,8 @@ TEST(Record, ACardsOwnGreetingIsWhatTheVideoShows) {
     int x0 = (60 - cells) / 2 * 8;
     for (const CellGlyph& glyph : glyphs) {
       for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 8 * glyph.cells; ++x) wanted[y][x0 + x] = (glyph.rows[y] >> (15 - x)) & 1;
+        for (int x = 0; x < 8 * glyph.cells; ++x)
+          wanted[y][x0 + x] = (glyph.rows[y] >> (15 - x)) & 1;
       x0 += 8 * glyph.cells;
     }
     int lit = 0;
@@ -433,8 +434,7 @@ TEST(Record, AFailedOrStoppedRecordingLeavesNoFile) {
     folder.write("greeting.txt", {'o', 'k', '\n', 0xFF, '\n'});
     const ProgramResult result = run(larkcard, {"--record", "x.mp4"});
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.err,
-              "larkcard: greeting.txt: line 2, column 1: byte FF is not UTF-8 text\n");
+    EXPECT_EQ(result.err, "larkcard: greeting.txt: line 2, column 1: byte FF is not UTF-8 text\n");
     EXPECT_TRUE(noVideoLeft("x.mp4"));
   }
   {

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "platform/pc/font8x16.h"
-#include "platform/platform.h"
 #include "platform/pc/unicode_tables.h"
+#include "platform/platform.h"
 
 const uint8_t* findGlyph(char32_t code) {
   const FontGlyph* end = fontGlyphs + fontGlyphCount;

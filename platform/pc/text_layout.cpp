@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "platform/pc/font8x16.h"
-#include "platform/platform.h"
 #include "platform/pc/text_layout.h"
 #include "platform/pc/unicode_tables.h"
+#include "platform/platform.h"
 
 namespace {
 

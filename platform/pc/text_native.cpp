@@ -12,7 +12,8 @@
 
 std::string composeNfc(std::string_view text) {
   const std::string terminated(text);
-  utf8proc_uint8_t* composed = utf8proc_NFC(reinterpret_cast<const utf8proc_uint8_t*>(terminated.c_str()));
+  utf8proc_uint8_t* composed =
+      utf8proc_NFC(reinterpret_cast<const utf8proc_uint8_t*>(terminated.c_str()));
   if (!composed) return terminated;
   std::string result(reinterpret_cast<const char*>(composed));
   std::free(composed);
@@ -37,8 +38,8 @@ BidiOutcome layOutBidi(const Characters& logical, Characters& visual) {
   fribidi_get_joining_types(text.data(), length, joining.data());
   fribidi_join_arabic(types.data(), length, levels.data(), joining.data());
   const std::vector<FriBidiChar> unshaped = text;
-  fribidi_shape(FRIBIDI_FLAGS_DEFAULT | FRIBIDI_FLAGS_ARABIC, levels.data(), length,
-                joining.data(), text.data());
+  fribidi_shape(FRIBIDI_FLAGS_DEFAULT | FRIBIDI_FLAGS_ARABIC, levels.data(), length, joining.data(),
+                text.data());
   // A letter that joins a neighbour but kept its nominal form has no joined
   // form to show.
   for (size_t i = 0; i < logical.size(); ++i)

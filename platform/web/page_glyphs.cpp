@@ -41,7 +41,8 @@ bool extraGlyph(char32_t code, CellGlyph& glyph) {
       glyph.cells = cells;
       for (size_t r = 0; r < 16; ++r) {
         const size_t row = rows + r * static_cast<size_t>(cells);
-        glyph.rows[r] = static_cast<uint16_t>(byteAt(row) << 8 | (cells == 2 ? byteAt(row + 1) : 0));
+        glyph.rows[r] =
+            static_cast<uint16_t>(byteAt(row) << 8 | (cells == 2 ? byteAt(row + 1) : 0));
       }
       return true;
     }

@@ -41,8 +41,9 @@ bool pageGreeting(std::string_view greetingBytes, std::string_view fileName, Pag
   for (int i = 0; i < greeting.lineCount; ++i) {
     const std::string& field = greeting.lines[i];
     const size_t first = field.find_first_not_of(' ');
-    const std::string text =
-        first == std::string::npos ? "" : field.substr(first, field.find_last_not_of(' ') - first + 1);
+    const std::string text = first == std::string::npos
+                                 ? ""
+                                 : field.substr(first, field.find_last_not_of(' ') - first + 1);
     const std::u32string characters = charactersOf(text);
     if (std::any_of(characters.begin(), characters.end(), isRightToLeft))
       page.text.append(leftToRightOverride).append(text).append(popDirectional);
@@ -54,7 +55,8 @@ bool pageGreeting(std::string_view greetingBytes, std::string_view fileName, Pag
   }
   for (const char32_t c : needed) {
     CellGlyph glyph;
-    if (!extraGlyph(c, glyph)) return error = std::string(fileName) + ": no glyph to give the page", false;
+    if (!extraGlyph(c, glyph))
+      return error = std::string(fileName) + ": no glyph to give the page", false;
     appendGlyph(page.glyphs, c, glyph);
   }
   return true;
