@@ -29,14 +29,8 @@ int cardMain(const char* program, int argc, char** argv, const SoundSteps* sound
 #endif
   OptionsShown shown = OptionsShown::none;
   if (!parsePlatformOptions(argc, argv, options, error, shown, sound != nullptr)) {
-    if (shown == OptionsShown::help) {
-      std::fputs(usage.c_str(), stdout);
-      return 0;
-    }
-    if (shown == OptionsShown::version) {
-      std::puts(versionLine(program).c_str());
-      return 0;
-    }
+    if (shown == OptionsShown::help) return printHelp(program, usage);
+    if (shown == OptionsShown::version) return printVersion(program);
     return usageError(program, error);
   }
 #ifdef LARK_RECORDER

@@ -61,6 +61,11 @@ const char* usage =
 // One option; false on a usage error (in line.error).
 bool takeOption(CommandLine& line, PlayOptions& options) {
   const std::string& arg = line.arg;
+  if (!isOption(line)) {
+    if (!options.song.empty()) return line.error = "one song at a time", false;
+    options.song = arg;
+    return true;
+  }
   if (arg == "--wav") return takeText(line, options.wavPath);
   if (arg == "--fm-log") return takeText(line, options.fmLogPath);
   if (arg == "--effects") return options.effectsGiven = true, takeText(line, options.effectsPath);
@@ -71,10 +76,7 @@ bool takeOption(CommandLine& line, PlayOptions& options) {
   }
   if (arg == "--events")
     return takeWhole(line, options.events, 0, std::numeric_limits<long>::max());
-  if (isOption(line)) return unexpected(line);
-  if (!options.song.empty()) return line.error = "one song at a time", false;
-  options.song = arg;
-  return true;
+  return unexpected(line);
 }
 
 Parsed parse(int argc, char** argv, PlayOptions& options, std::string& error) {

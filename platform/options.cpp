@@ -43,6 +43,7 @@ namespace {
 bool takeOption(CommandLine& line, PlatformOptions& options, bool withSound) {
   SimOptions& sim = options.sim;
   const std::string& arg = line.arg;
+  if (!isOption(line)) return unexpected(line);  // the card takes no plain arguments
   if (arg == "--sim") return options.simulated = true, takeFlag(line);
   if (arg == "--sim-start") return options.simulated = true, takeNumber(line, sim.start);
   if (arg == "--sim-step") {
@@ -104,5 +105,8 @@ bool parsePlatformOptions(int argc, char** argv, PlatformOptions& options, std::
       return false;
     }
   }
+  // Trace windows choose which lines of the trace are written.
+  if (!options.sim.traceWindows.empty() && options.sim.tracePath.empty())
+    return needsAnother(line, "--trace-window", "--trace"), error = line.error, false;
   return true;
 }

@@ -159,7 +159,12 @@ std::string recordUsage(bool withSound) {
 bool takeRecordOptions(int& argc, char** argv, RecordOptions& options, std::string& error) {
   CommandLine line = commandLine(argc, argv);
   int kept = 1;
+  bool fpsGiven = false, secondsGiven = false;
   while (nextArgument(line)) {
+    if (line.optionsEnded) {  // the rest, "--" with it, is the card's to refuse
+      for (int i = line.next - 2; i < argc; ++i) argv[kept++] = line.argv[i];
+      break;
+    }
     double seconds = 0;
     long fps = 0;
     bool taken = true;
@@ -171,14 +176,20 @@ bool takeRecordOptions(int& argc, char** argv, RecordOptions& options, std::stri
         line.error = "--seconds needs a number above 0, at most " +
                      std::to_string(static_cast<int>(maxRecordSeconds));
       options.seconds = seconds;
+      secondsGiven = true;
     } else if (line.arg == "--fps") {
       taken = takeWhole(line, fps, 1, 240);
+      fpsGiven = true;
       options.fps = static_cast<int>(fps);
     } else {
       argv[kept++] = line.argv[line.next - 1];
     }
     if (!taken) return error = line.error, false;
   }
+  // Only a recording has a length and a frame rate; the live card ends on a key.
+  if (options.path.empty() && (fpsGiven || secondsGiven))
+    return needsAnother(line, fpsGiven ? "--fps" : "--seconds", "--record"), error = line.error,
+                                                                             false;
   argc = kept;
   argv[argc] = nullptr;
   return true;

@@ -53,14 +53,14 @@ Parsed parseArguments(int argc, char** argv, Arguments& args, std::string& error
     if (isVersion(line)) return Parsed::version;
     const std::string& arg = line.arg;
     bool ok = true;
-    if (arg == "--mask" || arg == "--preview" || arg == "--greeting")
+    if (!isOption(line))
+      ok = given < 2 ? (*positional[given++] = arg, true) : unexpected(line);
+    else if (arg == "--mask" || arg == "--preview" || arg == "--greeting")
       ok = takeText(line, arg == "--mask"      ? args.mask
                           : arg == "--preview" ? args.preview
                                                : args.greeting);
-    else if (isOption(line) || given == 2)
-      ok = unexpected(line);
     else
-      *positional[given++] = arg;
+      ok = unexpected(line);
     if (!ok) return error = line.error, Parsed::wrong;
   }
   if (given == 1 && !args.greeting.empty() && args.mask.empty() && args.preview.empty())

@@ -119,12 +119,12 @@ Parsed parse(int argc, char** argv, std::string& folder, std::string& output, st
     if (isHelp(line)) return Parsed::help;
     if (isVersion(line)) return Parsed::version;
     bool ok = true;
-    if (line.arg == "-o" || line.arg == "--template")
+    if (!isOption(line))
+      ok = folder.empty() ? (folder = line.arg, true) : unexpected(line);
+    else if (line.arg == "-o" || line.arg == "--template")
       ok = takeText(line, line.arg == "-o" ? output : page);
-    else if (isOption(line) || !folder.empty())
-      ok = unexpected(line);
     else
-      folder = line.arg;
+      ok = unexpected(line);
     if (!ok) return error = line.error, Parsed::wrong;
   }
   if (folder.empty() || output.empty())

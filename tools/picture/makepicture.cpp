@@ -31,12 +31,12 @@ Parsed parse(int argc, char** argv, std::string& path, long& iconSize, std::stri
     if (isHelp(line)) return Parsed::help;
     if (isVersion(line)) return Parsed::version;
     bool ok = true;
-    if (line.arg == "--icon")
+    if (!isOption(line))
+      ok = path.empty() ? (path = line.arg, true) : unexpected(line);
+    else if (line.arg == "--icon")
       ok = takeWhole(line, iconSize, 16, 512);
-    else if (isOption(line) || !path.empty())
-      ok = unexpected(line);
     else
-      path = line.arg;
+      ok = unexpected(line);
     if (!ok) return error = line.error, Parsed::wrong;
   }
   if (path.empty())

@@ -110,12 +110,12 @@ Parsed parse(int argc, char** argv, std::string& file, long& rowsOf, std::string
     if (isHelp(line)) return Parsed::help;
     if (isVersion(line)) return Parsed::version;
     bool ok = true;
-    if (line.arg == "--rows")
+    if (!isOption(line))
+      ok = file.empty() ? (file = line.arg, true) : unexpected(line);
+    else if (line.arg == "--rows")
       ok = takeWhole(line, rowsOf, 0, 255);
-    else if (isOption(line) || !file.empty())
-      ok = unexpected(line);
     else
-      file = line.arg;
+      ok = unexpected(line);
     if (!ok) return error = line.error, Parsed::wrong;
   }
   if (file.empty()) return error = "no module given", Parsed::wrong;
