@@ -25,7 +25,7 @@ int cardMain(const char* program, int argc, char** argv, const SoundSteps* sound
   RecordOptions record;
   if (!takeRecordOptions(argc, argv, record, error)) return usageError(program, error);
   // The recorder's options before the closing line on exit statuses.
-  usage.insert(std::min(usage.size(), usage.rfind("Exit status")), recordUsage(sound != nullptr));
+  usage.insert(std::min(usage.size(), usage.rfind("\nExit status")), recordUsage(sound != nullptr));
 #endif
   OptionsShown shown = OptionsShown::none;
   if (!parsePlatformOptions(argc, argv, options, error, shown, sound != nullptr)) {

@@ -35,9 +35,15 @@ struct PlayOptions {
 constexpr double longestRender = 600;
 
 const char* usage =
-    "usage: larkplay SONG.s3m [options]\n"
+    "Usage: larkplay SONG.s3m [OPTION]...\n"
     "Plays an S3M module with AdLib instruments on an emulated YM3812 (OPL2),\n"
-    "with the greeting card's music engine.\n"
+    "with the greeting card's music engine, looping. Playing on a terminal, it\n"
+    "shows the song's title, position and time, q quits and space pauses.\n"
+    "Every instrument sounds as a sine wave (the engine leaves the waveform\n"
+    "select off) and a note-off cuts its voice at once, as in the card, so\n"
+    "songs written for other waveforms sound duller than in a tracker.\n"
+    "\n"
+    "Options:\n"
     "  --wav FILE      render to a WAV file (49,716 Hz, mono) instead of playing;\n"
     "                  without --seconds or --events it stops at the song's end\n"
     "                  (at most 600 seconds)\n"
@@ -50,10 +56,7 @@ const char* usage =
     "  --fm-log FILE   log every FM register write (W RR VV) and music event (E N P)\n"
     "  -h, --help      this text\n"
     "  --version       the program's version\n"
-    "Playing on a terminal, q quits and space pauses.\n"
-    "Every instrument sounds as a sine wave (the engine leaves the waveform\n"
-    "select off) and a note-off cuts its voice at once, as in the card, so\n"
-    "songs written for other waveforms sound duller than in a tracker.\n"
+    "\n"
     "Exit status: 0 done, 1 failed, 2 wrong command line, 130 interrupted.\n";
 
 [[noreturn]] void fail(const std::string& message) {

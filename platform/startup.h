@@ -30,6 +30,7 @@ struct SimOptions {
 struct LiveOptions {
   int scale = 0;  // 0 = fit the desktop
   bool fullscreen = false;
+  bool integerScale = false;  // a larger window shows whole scales only, on black
   bool noSound = false;
   bool window = true;  // false: sound only (the player)
   std::string

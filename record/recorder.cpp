@@ -142,7 +142,8 @@ void countColours(void*, double at, const DisplayView& display) {
 std::string recordUsage(bool withSound) {
   char text[1024];
   std::snprintf(text, sizeof text,
-                "the card as a video (run on the simulated machine, faster than real time):\n"
+                "\n"
+                "The card as a video (run on the simulated machine, faster than real time):\n"
                 "  --record FILE        write FILE.mp4 (H.264%s), FILE.webm (VP9%s) or\n"
                 "                       FILE.gif (silent)\n"
                 "  --seconds S          the video's length (default %g: the fade-in, three\n"

@@ -62,7 +62,7 @@ TEST(CommandLines, HelpAndVersionOnEveryProgram) {
     const ProgramResult help = runProgram(p.path, {"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_EQ(help.err, "");
-    EXPECT_EQ(help.out.rfind(std::string("usage: ") + p.name, 0), 0u) << help.out;
+    EXPECT_EQ(help.out.rfind(std::string("Usage: ") + p.name, 0), 0u) << help.out;
     for (const std::string& line : splitLines(help.out)) EXPECT_LT(line.size(), 80u) << line;
     const ProgramResult shortHelp = runProgram(p.path, {"-h"});
     EXPECT_EQ(shortHelp.exitCode, 0);

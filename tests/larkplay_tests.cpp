@@ -49,7 +49,7 @@ std::vector<std::string> eventLines(const std::vector<std::string>& log) {
 TEST(Larkplay, HelpListsTheOptions) {
   const ProgramResult run = runProgram(larkplay, {"--help"});
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.out.rfind("usage: larkplay SONG.s3m", 0), 0u) << run.out;
+  EXPECT_EQ(run.out.rfind("Usage: larkplay SONG.s3m", 0), 0u) << run.out;
   for (const char* option : {"--wav", "--seconds", "--events", "--effects", "--fm-log", "--once",
                              "song's end", "sine wave", "note-off"})
     EXPECT_NE(run.out.find(option), std::string::npos) << option;

@@ -20,14 +20,20 @@
 namespace {
 
 const char usage[] =
-    "usage: larkpack FOLDER -o CARD.html [--template PAGE.html]\n"
+    "Usage: larkpack FOLDER -o CARD.html [--template PAGE.html]\n"
     "Writes one web page that plays the card in FOLDER (image.pal, screenh.dat,\n"
     "screenl.dat, and adlib.s3m, effects.s3m and greeting.txt where there are).\n"
+    "The folder is read as the card reads it: a folder the card would refuse\n"
+    "gets the card's own message and no page.\n"
+    "\n"
+    "Options:\n"
     "  -o CARD.html          the page to write\n"
     "  --template PAGE.html  the card page to start from (default: the built\n"
     "                        larkcard.html)\n"
     "  -h, --help            this text\n"
-    "  --version             the program's version\n";
+    "  --version             the program's version\n"
+    "\n"
+    "Exit status: 0 done, 1 failed, 2 wrong command line.\n";
 
 const char* const requiredFiles[] = {"image.pal", "screenh.dat", "screenl.dat"};
 const char* const optionalFiles[] = {"adlib.s3m", "effects.s3m", "greeting.txt"};

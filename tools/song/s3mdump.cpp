@@ -98,8 +98,10 @@ void dumpHeader(unsigned orders, unsigned instruments, unsigned patterns) {
 }
 
 const char usage[] =
-    "usage: s3mdump FILE [--rows PATTERN]\n"
+    "Usage: s3mdump FILE [--rows PATTERN]\n"
     "Prints the structure of an S3M module: header, orders, instruments, patterns.\n"
+    "\n"
+    "Options:\n"
     "  --rows PATTERN  also pattern number PATTERN row by row\n"
     "  -h, --help      this text\n"
     "  --version       the program's version\n";
