@@ -80,7 +80,7 @@ bool isFullscreenKey(const SDL_KeyboardEvent& key) {
           (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER));
 }
 
-// Quirk: any key ends the card, but for the desktop's fullscreen keys,
+// Change: any key ends the card, but for the desktop's fullscreen keys,
 // which switch fullscreen on and off instead.
 void handleEvent(const SDL_Event& event) {
   if (event.type == SDL_QUIT) addKey();  // the close button, or SIGINT / SIGTERM
