@@ -1,11 +1,12 @@
 #include "cli/command_line.h"
 
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <locale>
+#include <sstream>
 
 #include "cli/version.h"
 
@@ -25,14 +26,14 @@ bool isDecimal(const std::string& text) {
   return digits > 0 && i == text.size();
 }
 
-// from_chars, unlike strtod, reads the same whatever the locale's decimal
-// point; it takes no '+'.
+// Read in the classic locale, unlike strtod, so that a program that takes
+// its character set from the environment still reads "0.5" alike.
 bool parseNumber(const std::string& text, double& value) {
   if (!isDecimal(text)) return false;
-  const char* first = text.data() + (text[0] == '+' ? 1 : 0);
-  const char* last = text.data() + text.size();
-  const auto [end, fault] = std::from_chars(first, last, value, std::chars_format::fixed);
-  return fault == std::errc() && end == last && std::isfinite(value);
+  std::istringstream in(text);
+  in.imbue(std::locale::classic());
+  in >> value;
+  return !in.fail() && in.peek() == std::char_traits<char>::eof() && std::isfinite(value);
 }
 
 bool looksLikeOption(const std::string& text) {
