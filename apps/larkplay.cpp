@@ -15,8 +15,10 @@
 #include "apps/terminal_text.h"
 #include "cli/command_line.h"
 #include "music/music.h"
+#include "platform/live/live_backend.h"
 #include "platform/platform.h"
-#include "platform/startup.h"
+#include "platform/player.h"
+#include "platform/start.h"
 
 namespace {
 
@@ -336,9 +338,9 @@ void start(PlayOptions& options) {
   platform.live.window = false;
   platform.live.soundRequired = true;
   platform.bundledFiles = false;
-  platform.live.renderPath = options.wavPath;
+  platform.renderPath = options.wavPath;
   std::string error;
-  if (!platformStart("larkplay", platform, true, error)) fail(error);
+  if (!platformStart("larkplay", platform, true, liveBackend, error)) fail(error);
   if (!player.file.warning.empty()) note(player.file.warning);
   setFmWriteObserver(logWrite);
   musicTickObserver = logEvent;

@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "platform/backend.h"
 #include "platform/pc/dac.h"
-#include "platform/pc/machine.h"
+#include "platform/pc/screen.h"
 #include "platform/platform.h"
+#include "platform/recording_hooks.h"
 #include "platform/sound/fm_synth.h"
 #include "record/video_writer.h"
 
@@ -243,7 +245,7 @@ int recordCard(const char* program, const RecordOptions& options, PlatformOption
     counting.sim.frames = FrameHook{0.0, 1.0 / fps, countColours, nullptr};
     counting.sim.tracePath.clear();
     counting.sim.screenshots.clear();
-    if (platformStart(program, counting, withSound, error)) run();
+    if (platformStart(program, counting, withSound, nullptr, error)) run();
     platformStop();
     std::stable_sort(colourCounts.begin(), colourCounts.end(),
                      [](const auto& a, const auto& b) { return a.second > b.second; });
@@ -254,7 +256,7 @@ int recordCard(const char* program, const RecordOptions& options, PlatformOption
 
   sim.frames = FrameHook{0.0, 1.0 / fps, takeFrame, nullptr};
   if (settings.sampleRate) sim.audioSink = AudioSink{takeSound, nullptr};
-  if (!platformStart(program, platform, withSound, error)) {
+  if (!platformStart(program, platform, withSound, nullptr, error)) {
     platformStop();
     fail(error);
   } else {
@@ -269,8 +271,7 @@ int recordCard(const char* program, const RecordOptions& options, PlatformOption
     return exitInterrupted;
   }
   // A card that ended early shows its last screen to the end.
-  if (recording.frames < recording.totalFrames)
-    showDisplay(DisplayView{&machine.screen, &machine.dac});
+  if (recording.frames < recording.totalFrames) showDisplay(platformDisplay());
   while (recording.writer && recording.frames < recording.totalFrames) writeFrame();
   if (recording.writer) {
     VideoWriter* writer = recording.writer;

@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "apps/card_options.h"
 #include "card/card.h"
-#include "platform/startup.h"
+#include "platform/start.h"
+#include "platform/test_hooks.h"
 #include "support/card_fixture.h"
 
 namespace {
@@ -50,8 +52,8 @@ TEST(TraceWindows, OptionTakesTwoNumbers) {
                         std::string& error) {
     args.insert(args.begin(), "larkmute");
     OptionsShown shown = OptionsShown::none;
-    return parsePlatformOptions(static_cast<int>(args.size()), const_cast<char**>(args.data()),
-                                options, error, shown, false);
+    return parseCardOptions(static_cast<int>(args.size()), const_cast<char**>(args.data()), options,
+                            error, shown, false);
   };
   PlatformOptions options;
   std::string error;

@@ -9,8 +9,8 @@
 #include <chrono>
 #include <string>
 
-#include "platform/pc/machine.h"
-#include "platform/startup.h"
+#include "platform/backend.h"
+#include "platform/live/live_options.h"
 
 // Opens the window named program; false with error set when it cannot
 // (no display: one line that says so).

@@ -1,17 +1,19 @@
-// options.cpp - the card's command line: the simulated machine's options and
-// the live window's.
-#include <string>
+// card_options.cpp - the card's command line: the simulated machine's
+// options and the live window's.
+#include "apps/card_options.h"
 
 #include "cli/command_line.h"
-#include "platform/startup.h"
 
-std::string platformUsage(const char* program, bool withSound) {
-  std::string usage = std::string("Usage: ") + program + " [OPTION]...\n";
-  usage += withSound ? "Shows the greeting card from image.pal, screenh.dat and screenl.dat and\n"
-                       "plays adlib.s3m with the sounds of effects.s3m, all from the current\n"
-                       "folder (else the installed ones).\n"
-                     : "Shows the greeting card from image.pal, screenh.dat and screenl.dat,\n"
-                       "from the current folder (else the installed ones), silent.\n";
+std::string cardUsage(const char* program, bool withSound) {
+  std::string usage = std::string("Usage: ") + program +
+                      " [OPTION]...
+                      ";
+                      usage +=
+      withSound ? "Shows the greeting card from image.pal, screenh.dat and screenl.dat and\n"
+                  "plays adlib.s3m with the sounds of effects.s3m, all from the current\n"
+                  "folder (else the installed ones).\n"
+                : "Shows the greeting card from image.pal, screenh.dat and screenl.dat,\n"
+                  "from the current folder (else the installed ones), silent.\n";
   usage +=
       "Any key or a click ends it; F11 or Alt+Enter switches fullscreen on and off.\n"
       "\n"
@@ -81,8 +83,8 @@ bool takeOption(CommandLine& line, PlatformOptions& options, bool withSound) {
     return options.simulated = true;
   }
   if (arg == "--trace") {
-    if (!takeText(line, options.live.tracePath)) return false;
-    sim.tracePath = options.live.tracePath;
+    if (!takeText(line, options.tracePath)) return false;
+    sim.tracePath = options.tracePath;
     return true;
   }
   if (arg == "--scale") {
@@ -99,8 +101,8 @@ bool takeOption(CommandLine& line, PlatformOptions& options, bool withSound) {
 
 }  // namespace
 
-bool parsePlatformOptions(int argc, char** argv, PlatformOptions& options, std::string& error,
-                          OptionsShown& shown, bool withSound) {
+bool parseCardOptions(int argc, char** argv, PlatformOptions& options, std::string& error,
+                      OptionsShown& shown, bool withSound) {
   shown = OptionsShown::none;
   CommandLine line = commandLine(argc, argv);
   while (nextArgument(line)) {
