@@ -5,15 +5,12 @@
 #include "cli/command_line.h"
 
 std::string cardUsage(const char* program, bool withSound) {
-  std::string usage = std::string("Usage: ") + program +
-                      " [OPTION]...
-                      ";
-                      usage +=
-      withSound ? "Shows the greeting card from image.pal, screenh.dat and screenl.dat and\n"
-                  "plays adlib.s3m with the sounds of effects.s3m, all from the current\n"
-                  "folder (else the installed ones).\n"
-                : "Shows the greeting card from image.pal, screenh.dat and screenl.dat,\n"
-                  "from the current folder (else the installed ones), silent.\n";
+  std::string usage = std::string("Usage: ") + program + " [OPTION]...\n";
+  usage += withSound ? "Shows the greeting card from image.pal, screenh.dat and screenl.dat and\n"
+                       "plays adlib.s3m with the sounds of effects.s3m, all from the current\n"
+                       "folder (else the installed ones).\n"
+                     : "Shows the greeting card from image.pal, screenh.dat and screenl.dat,\n"
+                       "from the current folder (else the installed ones), silent.\n";
   usage +=
       "Any key or a click ends it; F11 or Alt+Enter switches fullscreen on and off.\n"
       "\n"
