@@ -334,7 +334,7 @@ TEST(Convert, HelpDescribesTheUsage) {
   CardFolder folder;
   const ProgramResult run = runConvert({"--help"});
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.out.rfind("usage: larkconvert", 0), 0u) << run.out;
+  EXPECT_EQ(run.out.rfind("Usage: larkconvert", 0), 0u) << run.out;
   EXPECT_NE(run.out.find("--mask"), std::string::npos);
   EXPECT_NE(run.out.find("--greeting"), std::string::npos);
 }

@@ -12,7 +12,8 @@
 #include "platform/pc/font8x16.h"
 #include "platform/pc/screen.h"
 #include "platform/platform.h"
-#include "platform/startup.h"
+#include "platform/start.h"
+#include "platform/test_hooks.h"
 #include "support/card_fixture.h"
 #include "support/program_run.h"
 

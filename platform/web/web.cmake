@@ -6,7 +6,7 @@ set(LARK_WEB_DIR ${PROJECT_SOURCE_DIR}/platform/web)
 
 add_library(lark_warnings INTERFACE)
 target_compile_options(lark_warnings INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wconversion
-  -Wno-sign-conversion)
+  -Wno-sign-conversion -Wno-missing-field-initializers)
 if(LARK_WERROR)
   target_compile_options(lark_warnings INTERFACE -Werror)
 endif()
@@ -37,9 +37,9 @@ add_subdirectory(music)
 # The page without card files: larkcard on the web backend, its script, the
 # wasm and the audio worklet in one file. No threads: a page opened from
 # disk cannot start them.
-add_executable(larkpage ${PROJECT_SOURCE_DIR}/apps/larkcard.cpp
-  ${PROJECT_SOURCE_DIR}/apps/card_main.cpp ${LARK_WEB_DIR}/web_backend.cpp
-  ${LARK_WEB_DIR}/web_start.cpp ${LARK_WEB_DIR}/page_glyphs.cpp)
+add_executable(larkpage ${PROJECT_SOURCE_DIR}/apps/larkcard_page.cpp
+  ${PROJECT_SOURCE_DIR}/apps/card_main.cpp ${PROJECT_SOURCE_DIR}/apps/card_options.cpp
+  ${LARK_WEB_DIR}/web_backend.cpp ${LARK_WEB_DIR}/page_glyphs.cpp)
 target_link_libraries(larkpage PRIVATE larkcardlib larkmusic larkplatform larkcli)
 set_target_properties(larkpage PROPERTIES OUTPUT_NAME larkcard-template SUFFIX .html
   LINK_DEPENDS "${LARK_WEB_DIR}/page.html;${LARK_WEB_DIR}/page_library.js")
@@ -111,7 +111,8 @@ if(EXISTS ${LARK_GTEST_DIR}/src/gtest-all.cc)
   list(TRANSFORM LARK_TEST_SUPPORT APPEND .cpp)
   add_executable(larktests-wasm ${LARK_WASM_TESTS} ${LARK_TEST_SUPPORT} ${LARK_CARD_SOURCES}
     ${LARK_MUSIC_SOURCES} ${LARK_PLATFORM_CORE} ${PROJECT_SOURCE_DIR}/cli/command_line.cpp
-    ${PROJECT_SOURCE_DIR}/ym3812/ym3812.cpp ${PROJECT_SOURCE_DIR}/fuzz/fuzz_entries.cpp
+    ${PROJECT_SOURCE_DIR}/apps/card_options.cpp ${PROJECT_SOURCE_DIR}/ym3812/ym3812.cpp
+    ${PROJECT_SOURCE_DIR}/ym3812/ym3812_ports.cpp ${PROJECT_SOURCE_DIR}/fuzz/fuzz_entries.cpp
     ${LARK_WEB_DIR}/no_png_writer.cpp ${LARK_FULL_GLYPHS})
   target_include_directories(larktests-wasm PRIVATE ${PROJECT_SOURCE_DIR}
     ${PROJECT_SOURCE_DIR}/tests ${PROJECT_BINARY_DIR}/generated)
