@@ -15,6 +15,10 @@ const uint8_t* findGlyph(char32_t code) {
   return found != end && found->code == code ? found->rows : nullptr;
 }
 
+bool terminusHas(char32_t code) {
+  return findGlyph(code) != nullptr;
+}
+
 bool lookUpGlyph(char32_t code, CellGlyph& glyph) {
   if (const uint8_t* rows = findGlyph(code)) {
     glyph.cells = 1;

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/glyphs.h"
 #include "platform/platform.h"
 
 // text (valid UTF-8 without controls) composed to Unicode NFC.
@@ -26,6 +27,3 @@ BidiOutcome layOutBidi(const Characters& logical, Characters& visual);
 
 // Invisible format characters that only steer the layout.
 bool isFormatCharacter(char32_t c);
-// Right-to-left letters and Arabic digits: the characters that make the
-// bidirectional algorithm move anything.
-bool isRightToLeft(char32_t c);

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "card/greeting_file.h"
-#include "platform/pc/font8x16.h"
+#include "platform/glyphs.h"
 #include "tools/pack/greeting_page.h"
 
 namespace {

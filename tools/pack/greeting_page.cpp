@@ -4,8 +4,7 @@
 #include <set>
 
 #include "card/greeting_file.h"
-#include "platform/pc/font8x16.h"
-#include "platform/pc/text_layout.h"
+#include "platform/glyphs.h"
 #include "platform/platform.h"
 
 namespace {
@@ -51,7 +50,7 @@ bool pageGreeting(std::string_view greetingBytes, std::string_view fileName, Pag
       page.text += text;
     page.text += '\n';
     for (const char32_t c : characters)
-      if (!findGlyph(c)) needed.insert(c);
+      if (!terminusHas(c)) needed.insert(c);
   }
   for (const char32_t c : needed) {
     CellGlyph glyph;
