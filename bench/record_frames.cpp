@@ -16,10 +16,11 @@
 
 #include "card/card.h"
 #include "music/music.h"
-#include "platform/pc/machine.h"
+#include "platform/backend.h"
 #include "platform/platform.h"
+#include "platform/recording_hooks.h"
 #include "platform/sound/fm_synth.h"
-#include "platform/startup.h"
+#include "platform/start.h"
 #include "record/card_frame.h"
 
 namespace {
@@ -81,7 +82,7 @@ int main(int argc, char** argv) {
   static const SoundSteps sound = {[] { return static_cast<int>(initSound()); }, loadModule,
                                    stopMusic};
   std::string error;
-  if (!platformStartWith(nullptr, "record_frames", options, true, error)) {
+  if (!platformStart("record_frames", options, true, nullptr, error)) {
     std::fprintf(stderr, "record_frames: %s\n", error.c_str());
     return 1;
   }
@@ -89,7 +90,7 @@ int main(int argc, char** argv) {
   runCard(&sound);
   platformStop();
   if (what == "frames") {
-    describeFrame(DisplayView{&machine.screen, &machine.dac}, dump.scale, dump.frame);
+    describeFrame(platformDisplay(), dump.scale, dump.frame);
     while (dump.frames < dump.totalFrames) writeFrame();
   } else {
     std::fclose(dump.sound);

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "platform/pc/dac.h"
-#include "platform/pc/machine.h"
+#include "platform/backend.h"
 
 void describeFrame(const DisplayView& display, int scale, CardFrame& frame) {
   for (int k = 0; k < 16; ++k)

@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "platform/backend.h"
 #include "platform/pc/dac.h"
 #include "platform/pc/files.h"
-#include "platform/pc/machine.h"
+#include "platform/pc/screen.h"
 #include "platform/platform.h"
+#include "platform/recording_hooks.h"
 #include "platform/sound/fm_synth.h"
 #include "record/card_frame.h"
 #include "record/loudness.h"
@@ -146,7 +148,7 @@ void firstRun(const char* program, const PlatformOptions& platform, bool withSou
   first.sim.screenshots.clear();
   first.sim.wavPath.clear();
   std::string error;
-  if (platformStart(program, first, withSound, error)) run();
+  if (platformStart(program, first, withSound, nullptr, error)) run();
   platformStop();
 }
 
@@ -202,7 +204,8 @@ bool checkRecordOptions(const RecordOptions& options, std::string& error) {
 std::string recordUsage(bool withSound) {
   char text[1024];
   std::snprintf(text, sizeof text,
-                "the card as a video (run on the simulated machine, faster than real time):\n"
+                "\n"
+                "The card as a video (run on the simulated machine, faster than real time):\n"
                 "  --record FILE        write FILE.mp4 (H.264%s), FILE.webm (VP9%s) or\n"
                 "                       FILE.gif (silent)\n"
                 "  --seconds S          the video's length (default %g: the fade-in, three\n"
@@ -219,7 +222,12 @@ std::string recordUsage(bool withSound) {
 bool takeRecordOptions(int& argc, char** argv, RecordOptions& options, std::string& error) {
   CommandLine line = commandLine(argc, argv);
   int kept = 1;
+  bool fpsGiven = false, secondsGiven = false;
   while (nextArgument(line)) {
+    if (line.optionsEnded) {  // the rest, "--" with it, is the card's to refuse
+      for (int i = line.next - 2; i < argc; ++i) argv[kept++] = line.argv[i];
+      break;
+    }
     double seconds = 0;
     long fps = 0;
     bool taken = true;
@@ -231,14 +239,20 @@ bool takeRecordOptions(int& argc, char** argv, RecordOptions& options, std::stri
         line.error = "--seconds needs a number above 0, at most " +
                      std::to_string(static_cast<int>(maxRecordSeconds));
       options.seconds = seconds;
+      secondsGiven = true;
     } else if (line.arg == "--fps") {
       taken = takeWhole(line, fps, 1, 240);
+      fpsGiven = true;
       options.fps = static_cast<int>(fps);
     } else {
       argv[kept++] = line.argv[line.next - 1];
     }
     if (!taken) return error = line.error, false;
   }
+  // Only a recording has a length and a frame rate; the live card ends on a key.
+  if (options.path.empty() && (fpsGiven || secondsGiven))
+    return needsAnother(line, fpsGiven ? "--fps" : "--seconds", "--record"), error = line.error,
+                                                                             false;
   argc = kept;
   argv[argc] = nullptr;
   return options.path.empty() || checkRecordOptions(options, error);
@@ -301,7 +315,7 @@ int recordCard(const char* program, const RecordOptions& options, PlatformOption
   if (settings.sampleRate) sim.audioSink = AudioSink{takeSound, nullptr};
   if (!recording.writer || platformInterrupted()) {
     // the first run failed or was stopped
-  } else if (!platformStart(program, platform, withSound, error)) {
+  } else if (!platformStart(program, platform, withSound, nullptr, error)) {
     platformStop();
     fail(error);
   } else {
@@ -317,7 +331,7 @@ int recordCard(const char* program, const RecordOptions& options, PlatformOption
   }
   // A card that ended early shows its last screen to the end.
   if (recording.frames < recording.totalFrames)
-    describeFrame(DisplayView{&machine.screen, &machine.dac}, recording.scale, *recording.frame);
+    describeFrame(platformDisplay(), recording.scale, *recording.frame);
   while (recording.writer && recording.frames < recording.totalFrames) writeFrame();
   if (recording.writer) {
     VideoWriter* writer = recording.writer;
