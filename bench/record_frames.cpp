@@ -18,7 +18,6 @@
 #include "music/music.h"
 #include "platform/backend.h"
 #include "platform/platform.h"
-#include "platform/recording_hooks.h"
 #include "platform/sound/fm_synth.h"
 #include "platform/start.h"
 #include "record/card_frame.h"

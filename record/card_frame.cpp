@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstring>
 
-#include "platform/pc/dac.h"
 #include "platform/backend.h"
+#include "platform/pc/dac.h"
 
 void describeFrame(const DisplayView& display, int scale, CardFrame& frame) {
   for (int k = 0; k < 16; ++k)

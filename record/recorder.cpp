@@ -13,7 +13,6 @@
 #include "cli/command_line.h"
 #include "platform/backend.h"
 #include "platform/pc/dac.h"
-#include "platform/pc/files.h"
 #include "platform/pc/screen.h"
 #include "platform/platform.h"
 #include "platform/recording_hooks.h"
@@ -152,10 +151,13 @@ void firstRun(const char* program, const PlatformOptions& platform, bool withSou
   platformStop();
 }
 
-// The song's file where the card looks for it.
+// The song's file is where the card looks for it (after a run, which chose
+// the folder).
 bool songPresent() {
-  const std::string folder = dataFolder();
-  return access((folder.empty() ? "adlib.s3m" : folder + "/adlib.s3m").c_str(), R_OK) == 0;
+  const int handle = openFile("adlib.s3m");
+  if (handle < 0) return false;
+  closeFile(handle);
+  return true;
 }
 
 // Room under the peak's ceiling for the encoder, which may lift the true
