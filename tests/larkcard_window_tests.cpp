@@ -6,6 +6,7 @@
 // manager, and act with xdotool.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -77,10 +78,22 @@ void sleepFor(double seconds) {
   std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
+// Entry 1 (full blue) at the fade-in's last step, 0.9 of its brightness:
+// DAC level 57, shown as 231.
+constexpr uint32_t fadedInBlue = 231;
+
+// The window, once its picture shows the fade-in's last step (however long
+// a loaded machine takes to get there).
 void waitForWindow(LiveRun& run) {
   run.window = findWindow(run.display, "larkcard", 10);
   ASSERT_NE(run.window, 0u) << "no window";
-  sleepFor(1.2);  // the fade-in is over
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < until) {
+    const WindowImage w = grabWindow(run.display, run.window);
+    if (std::count(w.pixels.begin(), w.pixels.end(), fadedInBlue) > 100) return;
+    sleepFor(0.05);
+  }
+  ADD_FAILURE() << "the fade-in never ended";
 }
 
 void pressKey(LiveRun& run) {
@@ -409,6 +422,11 @@ const std::vector<WindowCase> windowCases = {
      {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=audio.raw"},
      [](LiveRun& r) {
        waitForWindow(r);
+       // More than a second of music played (the disk driver writes it out
+       // as it plays).
+       for (int tries = 0; tries < 200 && readRawSamples("audio.raw").size() < 49716 + 5000;
+            ++tries)
+         sleepFor(0.05);
        pressKey(r);
      },
      0,
