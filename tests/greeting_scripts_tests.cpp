@@ -238,6 +238,7 @@ TEST(GreetingScripts, EditorsTextIsShownAsTheWordsItHolds) {
       {"zero-width space and joiner dropped", "新\u200B年\u200D好", "新年好"},
       {"a byte-order mark inside a line dropped", "Ahoj\uFEFF svete", "Ahoj svete"},
       {"a direction mark steers, then goes", "\u200F2027!", "!2027"},
+      {"a variation selector after a heart dropped", "PF 2027 \u2764\uFE0F", "PF 2027 \u2764"},
   };
   for (const Case& c : cases) {
     static GreetingText text;
