@@ -439,7 +439,7 @@ const uint32_t characterRangeStarts[] = {
     0x0AAB7 | 2 << 24,0x0AABE | 2 << 24,0x0AAC1 | 2 << 24,0x0AAEC | 2 << 24,0x0AAF6 | 2 << 24,0x0ABE5 | 2 << 24,0x0ABE8 | 2 << 24,0x0ABED | 2 << 24,
     0x0FB1D | 3 << 24,0x0FB1E | 2 << 24,0x0FB1F | 3 << 24,0x0FB2A | 3 << 24,0x0FB38 | 3 << 24,0x0FB3E | 3 << 24,0x0FB40 | 3 << 24,0x0FB43 | 3 << 24,
     0x0FB46 | 3 << 24,0x0FBD3 | 3 << 24,0x0FD50 | 3 << 24,0x0FD92 | 3 << 24,0x0FDF0 | 3 << 24,0x0FE00 | 1 << 24,0x0FE20 | 2 << 24,0x0FE70 | 3 << 24,
-    0x0FE76 | 3 << 24,0x0FEFF | 1 << 24,0x0FFA0 | 1 << 24,0x0FFF9 | 1 << 24,
+    0x0FE76 | 3 << 24,0x0FEFF | 1 << 24,0x0FFA0 | 1 << 24,0x0FFF9 | 1 << 24,0x1F3FB | 1 << 24,
 };
 const uint16_t characterRangeSpans[] = {
     32,33,1,79,1,32,7,45,1,1,1,2,
@@ -465,6 +465,7 @@ const uint16_t characterRangeSpans[] = {
     6,2,2,1,1,1,1,3,2,2,1,2,
     1,1,1,1,1,1,10,13,5,1,2,2,
     125,363,64,54,13,16,16,5,135,1,1,3,
+    5,
 };
-const int characterRangeCount = 276;
+const int characterRangeCount = 277;
 // clang-format on

@@ -6,8 +6,8 @@ Usage: unicode_tables.py > platform/pc/unicode_tables.cpp
 Two tables of ranges, sorted by code point: the blocks (their names for the
 greeting's messages, and whether the card shows their script: the scripts
 whose letters need shaping or joining other than Arabic's are refused), and
-the characters of the Basic Multilingual Plane that are not drawn as they
-stand: controls, format and other default-ignorable characters (dropped:
+the characters of the Basic Multilingual Plane (and the emoji skin-tone
+modifiers) that are not drawn as they stand: controls, format and other default-ignorable characters (dropped:
 joiners, variation selectors, fillers), combining marks, and the
 right-to-left letters and Arabic digits that need the bidirectional layout. The test
 FontTable.UnicodeTablesAreWhatTheirGeneratorMakes checks that the tables in
@@ -159,6 +159,8 @@ def main():
     blocks = [b for b in readBlocks(blocksFile) if b[0] <= 0xFFFF or b[2] in keptOutsideBmp]
     ignorable = readIgnorable(coreProperties)
     ranges = [r for r in classRanges(readCategories(unicodeData), ignorable) if r[0] <= 0xFFFF]
+    # The emoji skin-tone modifiers only colour the emoji before them.
+    ranges.append([0x1F3FB, 0x1F3FF, "format"])
     out = sys.stdout
     out.write("// unicode_tables.cpp - Unicode blocks and character classes for the text\n")
     out.write("// cells, made by tools/scripts/unicode_tables.py (do not edit) from Debian\n")
