@@ -1,5 +1,6 @@
 // larkconvert: a user's picture made into card files that keep the colour
 // roles, scaled to cover the frame, and one-line errors for bad input.
+// Test file labels: none
 #include <gtest/gtest.h>
 #include <png.h>
 

@@ -1,10 +1,13 @@
 // cmake --install into a fresh prefix: the programs, the card's files, the
 // desktop entry with its icon drawn from the card's picture, and a man page
-// for each program made from its --help.
+// for each program made from its --help; the installed programs carry no
+// path of the source tree, and larkpack finds the installed card page.
+// Test file labels: none
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 
@@ -18,7 +21,7 @@ TEST(Install, PutsTheProgramsDesktopEntryIconAndManPages) {
   CardFolder folder;
   const std::string prefix = folder.path + "/usr";
   const ProgramResult run =
-      runProgram(LARK_CMAKE, {"--install", LARK_BUILD_DIR, "--prefix", prefix}, {}, 60);
+      runProgram(LARK_CMAKE, {"--install", LARK_BUILD_DIR, "--prefix", prefix, "--strip"}, {}, 60);
   ASSERT_EQ(run.exitCode, 0) << run.err;
   for (const char* program : {"larkcard", "larkmute", "larkplay", "larkconvert"}) {
     SCOPED_TRACE(program);
@@ -44,6 +47,30 @@ TEST(Install, PutsTheProgramsDesktopEntryIconAndManPages) {
   for (size_t i = 0; i + 2 < icon.rgb.size(); i += 3)
     colours.insert(icon.rgb[i] << 16 | icon.rgb[i + 1] << 8 | icon.rgb[i + 2]);
   EXPECT_GT(colours.size(), 50u);
+
+  // Nothing installed needs the source tree: no program holds its path.
+  const std::string sourceTree = std::filesystem::path(LARK_ASSETS).parent_path().string();
+  for (const auto& program : std::filesystem::directory_iterator(prefix + "/bin")) {
+    const std::string bytes = readText(program.path().string());
+    EXPECT_GT(bytes.size(), 0u) << program.path();
+    EXPECT_EQ(bytes.find(sourceTree), std::string::npos)
+        << program.path() << " holds " << sourceTree;
+  }
+
+  // larkpack starts from the card page installed beside it (the web build's
+  // install puts larkcard.html there).
+  const std::string page =
+      "<html><script id=\"lark-files\" type=\"application/json\"></script></html>";
+  std::ofstream(prefix + "/share/larkcard/larkcard.html") << page;
+  const ProgramResult pack =
+      runProgram(prefix + "/bin/larkpack", {LARK_ASSETS, "-o", folder.path + "/card.html"}, {}, 60);
+  EXPECT_EQ(pack.exitCode, 0) << pack.err;
+  EXPECT_NE(readText(folder.path + "/card.html").find("image.pal"), std::string::npos);
+  std::filesystem::remove(prefix + "/share/larkcard/larkcard.html");
+  const ProgramResult none =
+      runProgram(prefix + "/bin/larkpack", {LARK_ASSETS, "-o", folder.path + "/none.html"}, {}, 60);
+  EXPECT_EQ(none.exitCode, 1);
+  EXPECT_NE(none.err.find("no card page"), std::string::npos) << none.err;
 }
 
 }  // namespace

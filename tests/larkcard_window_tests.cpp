@@ -3,6 +3,7 @@
 // scale the desktop cannot hold; and its sound ending without a click or a
 // library's noise. Window rows run on an Xvfb server of their own and act
 // with xdotool.
+// Test file labels: none
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -328,6 +329,7 @@ const std::vector<WindowCase> windowCases = {
 
 class LarkcardWindow : public testing::TestWithParam<WindowCase> {};
 
+// Test labels: threads
 TEST_P(LarkcardWindow, EndsAndShowsAsAPersonExpects) {
   const WindowCase& c = GetParam();
   SCOPED_TRACE(c.what);

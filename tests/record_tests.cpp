@@ -3,6 +3,7 @@
 // simulated machine's screenshot of the same moment, the sound must start
 // with the first note's music event, and a card's own greeting must be what
 // the video shows. The videos are kept short and small.
+// Test file labels: none
 #include <gtest/gtest.h>
 
 #include <algorithm>

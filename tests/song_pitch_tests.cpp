@@ -3,6 +3,7 @@
 // the engine plays the compiled score on the simulated machine must reach FM
 // voice 0 of the render in the same music event, with the F-number and block
 // of the score's note.
+// Test file labels: none
 #include <gtest/gtest.h>
 #include <unistd.h>
 

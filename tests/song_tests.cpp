@@ -1,5 +1,6 @@
 // Tests of the song tools: the module writer, the score compiler and its
 // errors, the playback on the engine, s3mdump, and the committed song and effects modules.
+// Test file labels: none
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -72,18 +72,13 @@ std::FILE* openRegularFile(const std::string& path) {
 void chooseDataFolder(const char* probe) {
   folder.clear();
   if (!probe || exists(probe)) return;
-  // Installed beside the program, installed where the build put it, or (for
-  // a card run from its build tree) the source tree's own files.
-  for (const std::string& candidate :
-       {installedFolder(), std::string(LARK_DATA_DIR), std::string(LARK_SOURCE_ASSETS)})
+  // Installed beside the program (the build tree keeps a copy the same way:
+  // <build>/share/larkcard), or installed where the build put it.
+  for (const std::string& candidate : {installedFolder(), std::string(LARK_DATA_DIR)})
     if (exists(candidate + "/" + probe)) {
       folder = candidate;
       return;
     }
-}
-
-std::string dataFolder() {
-  return folder;
 }
 
 void closeAllFiles() {

@@ -10,7 +10,6 @@
 // probe exists here or is null, otherwise the installed data folder if it
 // has probe.
 void chooseDataFolder(const char* probe);
-std::string dataFolder();
 // Closes every file still open.
 void closeAllFiles();
 

@@ -23,7 +23,7 @@ const char usage[] =
     "Writes one web page that plays the card in FOLDER (image.pal, screenh.dat,\n"
     "screenl.dat, and adlib.s3m, effects.s3m and greeting.txt where there are).\n"
     "  -o CARD.html          the page to write\n"
-    "  --template PAGE.html  the card page to start from (default: the built\n"
+    "  --template PAGE.html  the card page to start from (default: the installed\n"
     "                        larkcard.html)\n"
     "  -h, --help            this text\n"
     "  --version             the program's version\n";
@@ -48,19 +48,23 @@ std::string absolutePath(const std::string& path) {
   return getcwd(here, sizeof here) ? std::string(here) + "/" + path : path;
 }
 
-// The page to start from: the one named, else the built card page.
+// The page to start from: the one named, else the installed card page (the
+// web build's cmake --install puts it beside the programs, in
+// <prefix>/share/larkcard); "" when there is none.
 std::string templatePath(const std::string& given) {
   if (!given.empty()) return given;
+  std::vector<std::string> candidates;
   char exe[4096] = {};
   const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
   if (n > 0) {
     std::string folder(exe, static_cast<size_t>(n));
     folder.erase(folder.rfind('/'));
-    for (const std::string& candidate :
-         {folder + "/larkcard.html", folder + "/../share/larkcard/larkcard.html"})
-      if (access(candidate.c_str(), R_OK) == 0) return candidate;
+    candidates = {folder + "/larkcard.html", folder + "/../share/larkcard/larkcard.html"};
   }
-  return LARK_WEB_PAGE;
+  candidates.push_back(std::string(LARK_DATA_DIR) + "/larkcard.html");
+  for (const std::string& candidate : candidates)
+    if (access(candidate.c_str(), R_OK) == 0) return candidate;
+  return "";
 }
 
 // Reads the card's files as the card does at its start, in the current
@@ -109,6 +113,8 @@ int main(int argc, char** argv) {
   if (status >= 0) return status;
   output = absolutePath(output);
   page = absolutePath(templatePath(page));
+  if (page.empty())
+    return fail("no card page: install the web build's larkcard.html or give --template PAGE.html");
   std::string html;
   if (!readWhole(page, html)) return fail("cannot read the card page " + page);
   if (chdir(folder.c_str()) != 0) return fail("cannot open the folder " + folder);
