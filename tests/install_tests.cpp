@@ -48,7 +48,9 @@ TEST(Install, PutsTheProgramsDesktopEntryIconAndManPages) {
     colours.insert(icon.rgb[i] << 16 | icon.rgb[i + 1] << 8 | icon.rgb[i + 2]);
   EXPECT_GT(colours.size(), 50u);
 
-  // Nothing installed needs the source tree: no program holds its path.
+  // Nothing installed needs the source tree: no program holds its path (but
+  // in a sanitizer's build, whose reports name the source files).
+#ifndef LARK_SANITIZED
   const std::string sourceTree = std::filesystem::path(LARK_ASSETS).parent_path().string();
   for (const auto& program : std::filesystem::directory_iterator(prefix + "/bin")) {
     const std::string bytes = readText(program.path().string());
@@ -56,6 +58,7 @@ TEST(Install, PutsTheProgramsDesktopEntryIconAndManPages) {
     EXPECT_EQ(bytes.find(sourceTree), std::string::npos)
         << program.path() << " holds " << sourceTree;
   }
+#endif
 
   // larkpack starts from the card page installed beside it (the web build's
   // install puts larkcard.html there).
