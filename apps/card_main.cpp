@@ -26,18 +26,12 @@ int cardMain(const char* program, int argc, char** argv, const SoundSteps* sound
   RecordOptions record;
   if (!takeRecordOptions(argc, argv, record, error)) return usageError(program, error);
   // The recorder's options before the closing line on exit statuses.
-  usage.insert(std::min(usage.size(), usage.rfind("Exit status")), recordUsage(sound != nullptr));
+  usage.insert(std::min(usage.size(), usage.rfind("\nExit status")), recordUsage(sound != nullptr));
 #endif
   OptionsShown shown = OptionsShown::none;
   if (!parseCardOptions(argc, argv, options, error, shown, sound != nullptr)) {
-    if (shown == OptionsShown::help) {
-      std::fputs(usage.c_str(), stdout);
-      return 0;
-    }
-    if (shown == OptionsShown::version) {
-      std::puts(versionLine(program).c_str());
-      return 0;
-    }
+    if (shown == OptionsShown::help) return printHelp(program, usage);
+    if (shown == OptionsShown::version) return printVersion(program);
     return usageError(program, error);
   }
 #ifdef LARK_RECORDER

@@ -8,7 +8,8 @@
 
 // Parses the card's options (--sim, --sim-start S, --sim-step D,
 // --sim-coarse, --key-at T, --no-fm, --trace FILE, --trace-window FROM TO,
-// --screenshot-at T FILE, --wav FILE, --scale N, --fullscreen, --no-sound,
+// --screenshot-at T FILE, --wav FILE, --scale N, --fullscreen,
+// --integer-scale, --no-sound,
 // --help, --version), each also as --opt=value. Returns false when the card
 // should not run: with shown set for --help and --version, else with error.
 enum class OptionsShown { none, help, version };

@@ -63,7 +63,7 @@ TEST(CommandLines, HelpAndVersionOnEveryProgram) {
     const ProgramResult help = runProgram(p.path, {"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_EQ(help.err, "");
-    EXPECT_EQ(help.out.rfind(std::string("usage: ") + p.name, 0), 0u) << help.out;
+    EXPECT_EQ(help.out.rfind(std::string("Usage: ") + p.name, 0), 0u) << help.out;
     for (const std::string& line : splitLines(help.out)) EXPECT_LT(line.size(), 80u) << line;
     const ProgramResult shortHelp = runProgram(p.path, {"-h"});
     EXPECT_EQ(shortHelp.exitCode, 0);
@@ -74,6 +74,21 @@ TEST(CommandLines, HelpAndVersionOnEveryProgram) {
     const ProgramResult unknown = runProgram(p.path, {"--frobnicate"});
     EXPECT_EQ(unknown.exitCode, 2);
     EXPECT_EQ(unknown.err, std::string(p.name) + ": unknown option --frobnicate (try --help)\n");
+    // A value to a flag that takes none is refused, not taken as the flag.
+    for (const std::string flag : {"--help", "--version"}) {
+      const ProgramResult valued = runProgram(p.path, {flag + "=1"});
+      EXPECT_EQ(valued.exitCode, 2) << flag;
+      EXPECT_EQ(valued.out, "") << flag;
+      EXPECT_EQ(valued.err, std::string(p.name) + ": " + flag + " takes no value (try --help)\n");
+    }
+    // Output that cannot be written is a failure, not a silent success.
+    for (const auto& [flag, what] : {std::pair{"--help", "help"}, {"--version", "version"}}) {
+      const ProgramResult full =
+          runProgram("/bin/sh", {"-c", "exec \"$0\" " + std::string(flag) + " >/dev/full", p.path});
+      EXPECT_EQ(full.exitCode, 1) << flag;
+      EXPECT_EQ(full.err,
+                std::string(p.name) + ": cannot write the " + what + ": No space left on device\n");
+    }
   }
   const ProgramResult card = runProgram(pathOf("larkcard"), {"--help"});
   for (const char* file : {"image.pal", "screenh.dat", "screenl.dat", "adlib.s3m", "effects.s3m"})
@@ -216,6 +231,85 @@ TEST(CommandLines, ValuesMissingOrLookingLikeOptions) {
   });
 }
 
+// The shared rules every program keeps: "--" ends the options, numbers are
+// written in decimal, and an option that does nothing without another names
+// the one it needs.
+TEST(CommandLines, OptionsEndNumbersAndOptionsThatNeedAnother) {
+  const std::string retry = " (try --help)\n";
+  runRows({
+      {"larkplay",
+       {"--wav", "out.wav", "--seconds", "0.2", "--", "song.s3m"},
+       0,
+       "",
+       {"out.wav"},
+       {}},
+      {"larkplay",
+       {"--wav", "out.wav", "--", "-gone.s3m"},
+       1,
+       "larkplay: cannot open -gone.s3m: No such file or directory\n",
+       {},
+       {"out.wav"}},
+      {"larkmute",
+       {"--sim", "--", "--key-at", "1"},
+       2,
+       "larkmute: unexpected argument --key-at" + retry,
+       {},
+       {}},
+      {"larkcard",
+       {"--sim", "--", "--help"},
+       2,
+       "larkcard: unexpected argument --help" + retry,
+       {},
+       {}},
+      {"s3mdump", {"--", "--rows"}, 1, "s3mdump: cannot open --rows\n", {}, {}},
+      {"makesong", {"--", "--help", "x.s3m"}, 1, "--help: cannot read the score\n", {}, {"x.s3m"}},
+      {"larkmute",
+       {"--scale", "0x1"},
+       2,
+       "larkmute: --scale needs a whole number from 1 to 16" + retry,
+       {},
+       {}},
+      {"larkmute",
+       {"--sim", "--key-at", "1e1"},
+       2,
+       "larkmute: --key-at needs a number" + retry,
+       {},
+       {}},
+      {"larkmute",
+       {"--sim", "--key-at= 1"},
+       2,
+       "larkmute: --key-at needs a number" + retry,
+       {},
+       {}},
+      {"larkplay",
+       {"song.s3m", "--seconds", "inf"},
+       2,
+       "larkplay: --seconds needs a number" + retry,
+       {},
+       {}},
+      {"larkplay", {"song.s3m", "--wav", "out.wav", "--seconds", "+.2"}, 0, "", {"out.wav"}, {}},
+      {"s3mdump",
+       {"song.s3m", "--rows", "0x0"},
+       2,
+       "s3mdump: --rows needs a whole number from 0 to 255" + retry,
+       {},
+       {}},
+      {"larkcard", {"--fps", "30"}, 2, "larkcard: --fps needs --record" + retry, {}, {}},
+      {"larkmute",
+       {"--sim", "--seconds", "5"},
+       2,
+       "larkmute: --seconds needs --record" + retry,
+       {},
+       {}},
+      {"larkmute",
+       {"--sim", "--trace-window", "1", "2"},
+       2,
+       "larkmute: --trace-window needs --trace" + retry,
+       {},
+       {}},
+  });
+}
+
 // tools/install-deps takes its sets by name; anything else is a usage error
 // (the sets themselves are not installed here).
 TEST(CommandLines, InstallDepsTakesASet) {
@@ -225,6 +319,35 @@ TEST(CommandLines, InstallDepsTakesASet) {
   const ProgramResult wrong = runProgram("/bin/sh", {LARK_INSTALL_DEPS, "run", "tests"});
   EXPECT_EQ(wrong.exitCode, 2);
   EXPECT_EQ(wrong.err, "usage: tools/install-deps [run|test|web]...\n");
+}
+
+// When npm cannot install the page's test packages (here: a lock file it
+// cannot read), install-deps says why, in npm's words, and fails. Run only
+// where the web set is installed already, so that nothing is installed.
+TEST(CommandLines, InstallDepsShowsWhyNpmFailed) {
+  for (const char* package : {"emscripten", "chromium", "firefox-esr", "nodejs"})
+    if (runProgram("/bin/sh", {"-c", std::string("dpkg-query -W -f='${Status}' ") + package +
+                                         " | grep -q 'install ok installed'"})
+            .exitCode != 0)
+      GTEST_SKIP() << package << " is not installed";
+  if (runProgram("/bin/sh", {"-c", "command -v npm"}).exitCode != 0) GTEST_SKIP() << "no npm";
+  CardFolder folder;
+  namespace fs = std::filesystem;
+  fs::create_directories("tools");
+  fs::create_directories("tests/web");
+  fs::copy_file(LARK_INSTALL_DEPS, "tools/install-deps");
+  const auto text = [](const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); };
+  folder.write("tests/web/package.json",
+               text("{\n  \"dependencies\": {\n    \"puppeteer-core\": \"1.0.0\"\n  }\n}\n"));
+  folder.write("tests/web/package-lock.json", text("{ not a lock file\n"));
+  const ProgramResult run = runProgram("/bin/sh", {"tools/install-deps", "web"});
+  EXPECT_EQ(run.exitCode, 1);
+  // npm's own lines ("npm ERR!" from npm 9, "npm error" from later ones)
+  EXPECT_TRUE(run.err.find("npm ERR!") != std::string::npos ||
+              run.err.find("npm error") != std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find("install-deps: npm ci failed in tests/web"), std::string::npos) << run.err;
+  EXPECT_FALSE(fs::exists("tests/web/node_modules/puppeteer-core"));
 }
 
 // The same options as --opt=value, and values that only start like an

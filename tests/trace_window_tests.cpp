@@ -59,7 +59,8 @@ TEST(TraceWindows, OptionTakesTwoNumbers) {
   PlatformOptions options;
   std::string error;
   ASSERT_TRUE(
-      parse({"--trace-window", "10", "20.5", "--trace-window", "30", "40"}, options, error));
+      parse({"--trace", "t.txt", "--trace-window", "10", "20.5", "--trace-window", "30", "40"},
+            options, error));
   EXPECT_TRUE(options.simulated);
   EXPECT_EQ(options.sim.traceWindows,
             (std::vector<std::pair<double, double>>{{10.0, 20.5}, {30.0, 40.0}}));

@@ -6,6 +6,7 @@
 struct LiveOptions {
   int scale = 0;  // 0 = fit the desktop
   bool fullscreen = false;
+  bool integerScale = false;  // a larger window shows whole scales only, on black
   bool noSound = false;
   bool window = true;          // false: sound only (the player)
   bool soundRequired = false;  // the player: no audio device fails the start

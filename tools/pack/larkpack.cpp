@@ -19,14 +19,20 @@
 namespace {
 
 const char usage[] =
-    "usage: larkpack FOLDER -o CARD.html [--template PAGE.html]\n"
+    "Usage: larkpack FOLDER -o CARD.html [--template PAGE.html]\n"
     "Writes one web page that plays the card in FOLDER (image.pal, screenh.dat,\n"
     "screenl.dat, and adlib.s3m, effects.s3m and greeting.txt where there are).\n"
+    "The folder is read as the card reads it: a folder the card would refuse\n"
+    "gets the card's own message and no page.\n"
+    "\n"
+    "Options:\n"
     "  -o CARD.html          the page to write\n"
     "  --template PAGE.html  the card page to start from (default: the installed\n"
     "                        larkcard.html)\n"
     "  -h, --help            this text\n"
-    "  --version             the program's version\n";
+    "  --version             the program's version\n"
+    "\n"
+    "Exit status: 0 done, 1 failed, 2 wrong command line.\n";
 
 int fail(const std::string& message) {
   std::fprintf(stderr, "larkpack: %s\n", message.c_str());
@@ -91,12 +97,12 @@ Parsed parse(int argc, char** argv, std::string& folder, std::string& output, st
     if (isHelp(line)) return Parsed::help;
     if (isVersion(line)) return Parsed::version;
     bool ok = true;
-    if (line.arg == "-o" || line.arg == "--template")
+    if (!isOption(line))
+      ok = folder.empty() ? (folder = line.arg, true) : unexpected(line);
+    else if (line.arg == "-o" || line.arg == "--template")
       ok = takeText(line, line.arg == "-o" ? output : page);
-    else if (isOption(line) || !folder.empty())
-      ok = unexpected(line);
     else
-      folder = line.arg;
+      ok = unexpected(line);
     if (!ok) return error = line.error, Parsed::wrong;
   }
   if (folder.empty() || output.empty())
