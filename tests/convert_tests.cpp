@@ -289,6 +289,66 @@ TEST(Convert, PicturesFromPngAndJpegFiles) {
   EXPECT_NEAR(rows.values[3 * (390 * 640 + 320)], 1.0f, 1e-6);
 }
 
+// A JPEG stored on its side or mirrored, as cameras write them, is turned
+// upright by its EXIF orientation tag, and so is its mask. The stored rows
+// are laid out here from the tag's meaning (which side of the picture the
+// first stored row and the first stored column show).
+TEST(Convert, JpegOrientationTurnsThePictureAndTheMaskUpright) {
+  enum Side { top, bottom, left, right };
+  struct Case {
+    int orientation;
+    Side firstRow, firstColumn;
+  };
+  const Case cases[] = {{1, top, left}, {2, top, right}, {3, bottom, right}, {4, bottom, left},
+                        {5, left, top}, {6, right, top}, {7, right, bottom}, {8, left, bottom}};
+  // Shown upright: 96 x 60 (the card's shape, so nothing is cropped), its
+  // quarters red, green (top right), blue (bottom left) and white.
+  const int w = 96, h = 60;
+  const uint8_t quarters[4][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+  auto shown = [&](int x, int y) { return quarters[(y >= h / 2) * 2 + (x >= w / 2)]; };
+  CardFolder folder;
+  for (const Case& c : cases) {
+    const bool onSide = c.firstRow == left || c.firstRow == right;
+    const int sw = onSide ? h : w, sh = onSide ? w : h;
+    std::vector<uint8_t> stored(static_cast<size_t>(sw) * sh * 3), mask(stored.size());
+    for (int sy = 0; sy < sh; ++sy)
+      for (int sx = 0; sx < sw; ++sx) {
+        int x = 0, y = 0;
+        if (onSide) {
+          x = c.firstRow == left ? sy : w - 1 - sy;
+          y = c.firstColumn == top ? sx : h - 1 - sx;
+        } else {
+          y = c.firstRow == top ? sy : h - 1 - sy;
+          x = c.firstColumn == left ? sx : w - 1 - sx;
+        }
+        const size_t i = (static_cast<size_t>(sy) * sw + sx) * 3;
+        std::memcpy(&stored[i], shown(x, y), 3);
+        std::memset(&mask[i], x < w / 2 && y < h / 2 ? 255 : 0, 3);
+      }
+    const std::string name = folder.path + "/turned" + std::to_string(c.orientation);
+    std::string error;
+    ASSERT_TRUE(writeJpeg(name + ".jpg", sw, sh, stored.data(), 95, error, c.orientation));
+    ASSERT_TRUE(writeJpeg(name + "-mask.jpg", sw, sh, mask.data(), 95, error, c.orientation));
+    FloatImage picture;
+    int width = 0, height = 0;
+    ASSERT_TRUE(coverPictureFile(name + ".jpg", picture, width, height, error)) << error;
+    EXPECT_EQ(width, w) << "orientation " << c.orientation;
+    EXPECT_EQ(height, h) << "orientation " << c.orientation;
+    for (int q = 0; q < 4; ++q) {
+      const int x = q % 2 ? 480 : 160, y = q / 2 ? 300 : 100;
+      const float* p = &picture.values[(static_cast<size_t>(y) * 640 + x) * 3];
+      for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(p[k] * 255, quarters[q][k], 12)
+            << "orientation " << c.orientation << ", quarter " << q << ", component " << k;
+    }
+    std::vector<uint8_t> water;
+    ASSERT_TRUE(waterFromMaskFile(name + "-mask.jpg", w, h, water, error)) << error;
+    EXPECT_EQ(water[100 * 640 + 160], 1) << "orientation " << c.orientation;
+    EXPECT_EQ(water[100 * 640 + 480] + water[300 * 640 + 160] + water[300 * 640 + 480], 0)
+        << "orientation " << c.orientation;
+  }
+}
+
 // The output folder is made when it is missing, with the folders above it.
 TEST(Convert, ToolMakesTheOutputFolder) {
   CardFolder folder;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "tools/convert/picture_reader.h"
 #include "tools/convert/quantise.h"
 
 namespace {
@@ -81,75 +80,24 @@ FloatImage coverPicture(const RgbImage& file) {
   return srgbFromLinearImage(coverResize(linearFromRgb(file), pictureWidth, pictureHeight));
 }
 
-namespace {
-
-// Reads a picture file row by row into a cover scaling to 640 x 400, each
-// row turned into channels values by convertRow first. size checks the
-// file's size before any row is read.
-template <typename ConvertRow>
-bool coverFile(const std::string& path, int channels, const PictureSize& size,
-               ConvertRow convertRow, FloatImage& covered, std::string& error) {
-  CoverRows cover;
-  std::vector<float> values;
-  int width = 0;
-  const auto sized = [&](int w, int h, std::string& why) {
-    if (!size(w, h, why)) return false;
-    width = w;
-    values.resize(static_cast<size_t>(w) * channels);
-    coverRowsStart(cover, w, h, channels, pictureWidth, pictureHeight);
-    return true;
-  };
-  const auto row = [&](int y, const uint8_t* rgb) {
-    for (int x = 0; x < width; ++x)
-      convertRow(rgb + 3 * x, &values[static_cast<size_t>(x) * channels]);
-    coverRowsAdd(cover, y, values.data());
-  };
-  if (!readPictureRows(path, sized, row, error)) return false;
-  covered = coverRowsFinish(cover);
-  return true;
-}
-
-}  // namespace
-
-bool coverPictureFile(const std::string& path, FloatImage& picture, int& width, int& height,
-                      std::string& error) {
-  float table[256];
-  for (int i = 0; i < 256; ++i) table[i] = linearFromSrgb(static_cast<float>(i) / 255.0f);
-  const auto size = [&](int w, int h, std::string& why) {
-    if (w < smallestPictureWidth || h < smallestPictureHeight) {
-      why = path + ": the picture is " + std::to_string(w) + " x " + std::to_string(h) +
-            "; a card needs at least " + std::to_string(smallestPictureWidth) + " x " +
-            std::to_string(smallestPictureHeight);
-      return false;
+FloatImage orientPicture(const FloatImage& stored, int orientation) {
+  const bool swap = orientation >= 5 && orientation <= 8;
+  const int w = stored.width, h = stored.height, channels = stored.channels;
+  FloatImage shown{swap ? h : w, swap ? w : h, channels, {}};
+  shown.values.resize(stored.values.size());
+  // Where each shown pixel (x, y) comes from in the stored rows.
+  const bool flipX = orientation == 2 || orientation == 3 || orientation == 7 || orientation == 8;
+  const bool flipY = orientation == 3 || orientation == 4 || orientation == 6 || orientation == 7;
+  for (int y = 0; y < shown.height; ++y)
+    for (int x = 0; x < shown.width; ++x) {
+      int sx = swap ? y : x, sy = swap ? x : y;
+      if (flipX) sx = w - 1 - sx;
+      if (flipY) sy = h - 1 - sy;
+      const float* from = &stored.values[(static_cast<size_t>(sy) * w + sx) * channels];
+      float* to = &shown.values[(static_cast<size_t>(y) * shown.width + x) * channels];
+      for (int c = 0; c < channels; ++c) to[c] = from[c];
     }
-    width = w, height = h;
-    return true;
-  };
-  const auto linear = [&](const uint8_t* rgb, float* out) {
-    for (int c = 0; c < 3; ++c) out[c] = table[rgb[c]];
-  };
-  FloatImage covered;
-  if (!coverFile(path, 3, size, linear, covered, error)) return false;
-  picture = srgbFromLinearImage(covered);
-  return true;
-}
-
-bool waterFromMaskFile(const std::string& path, int width, int height, std::vector<uint8_t>& water,
-                       std::string& error) {
-  const auto size = [&](int w, int h, std::string& why) {
-    if (w == width && h == height) return true;
-    why = path + ": the mask is " + std::to_string(w) + " x " + std::to_string(h) +
-          ", the picture " + std::to_string(width) + " x " + std::to_string(height);
-    return false;
-  };
-  const auto light = [](const uint8_t* rgb, float* out) {
-    *out = luminance({rgb[0] / 255.0f, rgb[1] / 255.0f, rgb[2] / 255.0f});
-  };
-  FloatImage scaled;
-  if (!coverFile(path, 1, size, light, scaled, error)) return false;
-  water.clear();
-  for (const float v : scaled.values) water.push_back(v > 0.5f ? 1 : 0);
-  return true;
+  return shown;
 }
 
 bool waterFromMask(const RgbImage& mask, int width, int height, std::vector<uint8_t>& water,
