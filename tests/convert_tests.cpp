@@ -108,23 +108,79 @@ TEST(Convert, WithoutAMaskNoWaterColoursAppear) {
 
 TEST(Convert, BandColoursComeFromTheTopAndBottomRows) {
   const ConvertedCard card = convertLake(true);
-  // Colour 0 from the blue sky, made nearly grey and not black, so that the
-  // greeting starts close to it.
+  // Colour 0 is a dark frame (how it lets the greeting be read is checked on
+  // the card's screen below).
   const CardColour c0 = card.palette[0];
-  const int c0Levels[3] = {c0.red, c0.green, c0.blue};
-  EXPECT_LE(*std::max_element(c0Levels, c0Levels + 3) - *std::min_element(c0Levels, c0Levels + 3),
-            6);
-  EXPECT_GE(*std::min_element(c0Levels, c0Levels + 3), 6);
-  EXPECT_LE(*std::max_element(c0Levels, c0Levels + 3), 24);
-  EXPECT_GT(c0.blue, c0.red) << "keeps a hint of the sky's blue";
-  // Colour 13 is the brown earth of the bottom rows (120, 70, 30 of 255).
-  EXPECT_NEAR(card.palette[13].red, 30, 1);
-  EXPECT_NEAR(card.palette[13].green, 17, 1);
-  EXPECT_NEAR(card.palette[13].blue, 7, 1);
+  EXPECT_LE(std::max({c0.red, c0.green, c0.blue}), 12);
+  // Colour 13 is the brown earth of the bottom rows (120, 70, 30 of 255) as
+  // the card shows it, at 0.9 of its levels: 120 / 255 x 63 / 0.9 = 33.
+  EXPECT_NEAR(card.palette[13].red, 33, 1);
+  EXPECT_NEAR(card.palette[13].green, 19, 1);
+  EXPECT_NEAR(card.palette[13].blue, 8, 1);
   EXPECT_EQ(pixelAt(card.picture, 320, 399), 13);
   EXPECT_EQ(card.palette[15].red, c0.red);
   EXPECT_EQ(card.palette[15].green, c0.green);
   EXPECT_EQ(card.palette[15].blue, c0.blue);
+}
+
+// WCAG's contrast ratio of two 8-bit sRGB colours.
+double wcagContrast(const uint8_t* a, const uint8_t* b) {
+  auto luminance = [](const uint8_t* c) {
+    double sum = 0;
+    const double weight[3] = {0.2126, 0.7152, 0.0722};
+    for (int k = 0; k < 3; ++k) {
+      const double s = c[k] / 255.0;
+      sum += weight[k] * (s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4));
+    }
+    return sum;
+  };
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Whatever the picture, the greeting of a made card can be read: on the
+// card's own screen, while the first line holds, its letters stand out from
+// the band behind them by at least 4.5:1.
+TEST(Convert, GreetingIsLegibleOnEveryPicture) {
+  struct Case {
+    const char* name;
+    uint8_t top[3], rest[3];  // the picture's top quarter and the rest
+  };
+  const Case cases[] = {
+      {"white", {255, 255, 255}, {255, 255, 255}},    {"black", {0, 0, 0}, {0, 0, 0}},
+      {"mid grey", {128, 128, 128}, {128, 128, 128}}, {"blue sky", {40, 90, 230}, {30, 120, 40}},
+      {"red", {230, 20, 20}, {200, 30, 30}},          {"yellow", {250, 240, 40}, {250, 220, 60}},
+      {"dark blue", {0, 0, 90}, {0, 0, 60}},          {"pale sky", {200, 220, 255}, {90, 60, 30}},
+  };
+  CardFolder folder;
+  const std::string text = "MMMM Happy New Year MMMM\n";
+  folder.write("greeting.txt", Bytes(text.begin(), text.end()));
+  for (const Case& c : cases) {
+    RgbImage picture{160, 100, std::vector<uint8_t>(160 * 100 * 3)};
+    for (size_t i = 0; i < 160 * 100; ++i)
+      std::memcpy(&picture.rgb[3 * i], i < 160 * 25 ? c.top : c.rest, 3);
+    const std::string path = writePicture(folder.path, "picture.png", picture);
+    ASSERT_EQ(runConvert({path, folder.path}).exitCode, 0) << c.name;
+    const ProgramResult run =
+        runProgram(programPath("larkmute"), {"--sim", "--screenshot-at", "3", "shot.png"});
+    ASSERT_EQ(run.exitCode, 0) << c.name << ": " << run.err;
+    RgbImage shot;
+    std::string error;
+    ASSERT_TRUE(readPng(folder.path + "/shot.png", shot, error)) << error;
+    const uint8_t* band = &shot.rgb[(2 * 640 + 2) * 3];
+    // The letters: the pixels of the text row that differ from the band.
+    double lowest = 99;
+    int letters = 0;
+    for (int y = 32; y < 48; ++y)
+      for (int x = 72; x < 552; ++x) {
+        const uint8_t* p = &shot.rgb[(static_cast<size_t>(y) * 640 + x) * 3];
+        if (std::memcmp(p, band, 3) == 0) continue;
+        ++letters;
+        lowest = std::min(lowest, wcagContrast(p, band));
+      }
+    EXPECT_GT(letters, 300) << c.name << ": the line is shown";
+    EXPECT_GE(lowest, 4.5) << c.name;
+  }
 }
 
 TEST(Convert, RipplesFollowTheRotationOrderDownward) {
