@@ -14,8 +14,10 @@ endif()
 # The platform core as the desktop builds it, with our own YM3812 core, but
 # for the PNG writer of the simulated machine's screenshots: the browser
 # build has no PNG library.
-file(GLOB LARK_PLATFORM_CORE CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/platform/*.cpp)
-list(REMOVE_ITEM LARK_PLATFORM_CORE ${PROJECT_SOURCE_DIR}/platform/png_writer.cpp)
+file(GLOB LARK_PLATFORM_CORE CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/platform/*.cpp
+  ${PROJECT_SOURCE_DIR}/platform/pc/*.cpp ${PROJECT_SOURCE_DIR}/platform/sim/*.cpp
+  ${PROJECT_SOURCE_DIR}/platform/sound/*.cpp)
+list(REMOVE_ITEM LARK_PLATFORM_CORE ${PROJECT_SOURCE_DIR}/platform/sim/png_writer.cpp)
 add_subdirectory(ym3812)
 add_subdirectory(cli)
 add_library(larkplatform STATIC ${LARK_PLATFORM_CORE} ${LARK_WEB_DIR}/no_png_writer.cpp)
@@ -62,14 +64,17 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/larkcard.html
 add_custom_target(larkcard-page ALL DEPENDS ${CMAKE_BINARY_DIR}/larkcard.html)
 install(FILES ${CMAKE_BINARY_DIR}/larkcard.html DESTINATION ${CMAKE_INSTALL_DATADIR}/larkcard)
 
-# The page's tests in headless Chromium (tests/web, after `npm ci` there),
+# The page's tests in headless Chromium and Firefox (tests/web, after `npm ci` there),
 # against the desktop programs of the dev build.
 enable_testing()
 set(LARK_DEV_BUILD ${PROJECT_SOURCE_DIR}/build/dev CACHE PATH
   "The dev build whose programs the page's tests compare it with")
-add_test(NAME web.page COMMAND ${NODE_JS_EXECUTABLE} --test ${PROJECT_SOURCE_DIR}/tests/web/page_tests.js)
-set_tests_properties(web.page PROPERTIES LABELS web TIMEOUT 600 ENVIRONMENT
-  "LARK_PAGE=${CMAKE_BINARY_DIR}/larkcard.html;LARK_DEV=${LARK_DEV_BUILD};LARK_ASSETS=${PROJECT_SOURCE_DIR}/assets")
+foreach(browser chromium firefox)
+  add_test(NAME web.page.${browser}
+    COMMAND ${NODE_JS_EXECUTABLE} --test ${PROJECT_SOURCE_DIR}/tests/web/page_tests.js)
+  set_tests_properties(web.page.${browser} PROPERTIES LABELS web TIMEOUT 600 ENVIRONMENT
+    "LARK_BROWSER=${browser};LARK_PAGE=${CMAKE_BINARY_DIR}/larkcard.html;LARK_DEV=${LARK_DEV_BUILD};LARK_ASSETS=${PROJECT_SOURCE_DIR}/assets")
+endforeach()
 
 # The engine's and the card's unit tests compiled to wasm and run by node,
 # so that the browser build cannot drift from the desktop one. Those that

@@ -1,6 +1,7 @@
 // page_tests.js - the card's web page in headless Chromium, checked against
 // the desktop programs: the simulated machine's screen, larkplay's sound,
-// and larkpack's page of another card.
+// and larkpack's page of another card. LARK_BROWSER names the browser
+// (browser.js).
 //
 //   LARK_PAGE   the built larkcard.html
 //   LARK_DEV    the dev build (larkmute, larkplay, larkconvert, larkpack)
@@ -12,7 +13,8 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const {test, before, after} = require('node:test');
-const {launch, openCard, sleep, canvasPixels, pngPixels, waitInPage} = require('./browser');
+const {browserName, launch, soundPlays, openCard, sleep, canvasPixels, pngPixels, waitInPage} =
+    require('./browser');
 
 const pageFile = path.resolve(process.env.LARK_PAGE);
 const dev = path.resolve(process.env.LARK_DEV);
@@ -24,11 +26,15 @@ const tool = (name) => {
 };
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'lark-web-tests-'));
 let browser;
+let withSound = false;
 
 before(async () => {
   for (const name of ['larkmute', 'larkplay', 'larkconvert', 'larkpack'])
     assert.ok(fs.existsSync(tool(name)), `${tool(name)} is missing: build the dev preset first`);
   browser = await launch();
+  withSound = await soundPlays(browser);
+  // Headless Chromium always has its own stand-in output.
+  if (browserName === 'chromium') assert.ok(withSound, 'chromium plays no sound');
 });
 after(async () => {
   await browser.close();
@@ -135,7 +141,7 @@ test('the card page shows the simulated card; its greeting changes and its water
 for (const [what, end] of [
   ['a key', (page) => page.keyboard.press('KeyQ')],
   ['a click', (page) => page.mouse.click(400, 300)],
-  ['the space bar', (page) => page.keyboard.press('Space')],
+  ['the space bar', (page) => page.keyboard.press(' ')],
 ]) {
   test(`${what} ends the card with the text screen`, async () => {
     const page = await openCard(browser, pageFile);
@@ -167,10 +173,14 @@ test('a double click does not end the card', async () => {
   await page.close();
 });
 
+// The tests of the sound need an audio output that plays.
+const noSound = 'this browser finds no audio output here';
+
 // Where the browser wants a gesture for sound (here: a context that starts
 // suspended, as such a browser makes it), the card starts silent with the
 // sound button; pressing it starts the music and does not end the card.
-test('the sound button starts the music without ending the card', async () => {
+test('the sound button starts the music without ending the card', async (t) => {
+  if (!withSound) return t.skip(noSound);
   const page = await openCard(browser, pageFile, () => {
     const Context = window.AudioContext;
     window.AudioContext = class extends Context {
@@ -211,7 +221,8 @@ test('without audio the card plays silent', async () => {
 
 // Where there is no audio worklet the script processor plays the sound: the
 // output takes the samples in real time.
-test('without an audio worklet the script processor plays', async () => {
+test('without an audio worklet the script processor plays', async (t) => {
+  if (!withSound) return t.skip(noSound);
   const page = await openCard(browser, pageFile, () => {
     Object.defineProperty(BaseAudioContext.prototype, 'audioWorklet', {get: () => undefined});
   });
@@ -235,7 +246,8 @@ function wavSamples(file) {
       bytes.byteOffset + data + 8 + length));
 }
 
-test('the page plays the song as larkplay renders it, sample for sample', async () => {
+test('the page plays the song as larkplay renders it, sample for sample', async (t) => {
+  if (!withSound) return t.skip(noSound);
   const seconds = 10;
   const count = 49716 * seconds;
   const wav = path.join(work, 'song.wav');

@@ -14,7 +14,7 @@
 
 #include "card/card.h"
 #include "cli/command_line.h"
-#include "platform/machine.h"
+#include "platform/pc/machine.h"
 #include "tools/pack/card_page.h"
 
 namespace {
