@@ -40,9 +40,10 @@ struct LiveOptions {
 
 struct PlatformOptions {
   bool simulated = false;
-  // The card's files come from the bundled folder when the current one has
-  // no image.pal; false: every plain file name is taken in the current
-  // directory (the player, whose files are the user's).
+  // The card's picture (and the files the current folder lacks) come from
+  // the bundled folder when the current one has no image.pal; false: every
+  // plain file name is taken in the current directory (the player, whose
+  // files are the user's).
   bool bundledFiles = true;
   SimOptions sim;
   LiveOptions live;

@@ -445,6 +445,57 @@ TEST(Convert, ToolPutsTheGreetingInTheCardFolder) {
   EXPECT_EQ(std::string(copied.begin(), copied.end()), text);
 }
 
+// One line on success says what the card holds; the song (the card's own by
+// default) goes into the folder with the effects module, none makes the card
+// silent; a greeting alone makes a missing folder, the card's own picture.
+TEST(Convert, ToolSaysWhatItMadeAndPutsTheSong) {
+  CardFolder folder;
+  const std::string picture = writePicture(folder.path, "scene.png", lakeScene());
+  const std::string mask = writePicture(folder.path, "mask.png", lakeMask());
+  const std::string text = "PF 2027\nVeselé Vánoce\n";
+  folder.write("mine.txt", Bytes(text.begin(), text.end()));
+  const std::string card = folder.path + "/card", greeted = folder.path + "/cards/greeted";
+  auto same = [](const std::string& a, const std::string& b) {
+    return readText(a) == readText(b) && !readText(a).empty();
+  };
+  const std::string assets = LARK_ASSETS;
+  ProgramResult run = runConvert({"--mask", mask, picture, card});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, card +
+                         ": 15 colours, water: yes, greeting: the built-in 22 lines, "
+                         "song: auld-lang-syne\n");
+  EXPECT_TRUE(same(card + "/adlib.s3m", assets + "/adlib.s3m"));
+  EXPECT_TRUE(same(card + "/effects.s3m", assets + "/effects.s3m"));
+  run = runConvert({"--song", "none", "--greeting", folder.path + "/mine.txt", picture, card});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, card + ": 12 colours, water: no, greeting: 2 lines, song: none\n");
+  EXPECT_FALSE(std::filesystem::exists(card + "/adlib.s3m"));
+  EXPECT_FALSE(std::filesystem::exists(card + "/effects.s3m"));
+  run = runConvert({"--greeting", folder.path + "/mine.txt", greeted});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, greeted +
+                         ": the card's own picture, greeting: 2 lines, song: the card's "
+                         "own, auld-lang-syne\n");
+  EXPECT_TRUE(same(greeted + "/greeting.txt", folder.path + "/mine.txt"));
+  EXPECT_FALSE(std::filesystem::exists(greeted + "/image.pal"));
+  struct Wrong {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Wrong wrong[] = {
+      {{"--song", "polka", picture, card},
+       "there is no song polka (the songs: auld-lang-syne, none) (try --help)"},
+      {{"--song", "none", "--greeting", folder.path + "/mine.txt", greeted},
+       "--song none needs a picture: a folder without one plays the card's own song (try "
+       "--help)"},
+  };
+  for (const Wrong& w : wrong) {
+    run = runConvert(w.args);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err, "larkconvert: " + w.message + "\n");
+  }
+}
+
 TEST(Convert, HelpDescribesTheUsage) {
   CardFolder folder;
   const ProgramResult run = runConvert({"--help"});

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <memory>
 
@@ -69,17 +70,18 @@ std::FILE* openRegularFile(const std::string& path) {
 
 }  // namespace
 
-void chooseDataFolder(const char* probe) {
-  folder.clear();
-  if (!probe || exists(probe)) return;
+std::string bundledFolder(const char* probe) {
   // Installed beside the program, installed where the build put it, or (for
   // a card run from its build tree) the source tree's own files.
   for (const std::string& candidate :
        {installedFolder(), std::string(LARK_DATA_DIR), std::string(LARK_SOURCE_ASSETS)})
-    if (exists(candidate + "/" + probe)) {
-      folder = candidate;
-      return;
-    }
+    if (exists(candidate + "/" + probe)) return candidate;
+  return "";
+}
+
+void chooseDataFolder(const char* probe) {
+  folder.clear();
+  if (probe && !exists(probe)) folder = bundledFolder(probe);
 }
 
 std::string dataFolder() {
@@ -102,10 +104,17 @@ void clearMemoryFiles() {
   memoryFiles.clear();
 }
 
+std::string filePath(const char* name) {
+  const std::string path = name;
+  if (folder.empty() || path.find('/') != std::string::npos) return path;
+  const bool picture = std::find(std::begin(pictureFileNames), std::end(pictureFileNames), path) !=
+                       std::end(pictureFileNames);
+  return !picture && exists(path) ? path : folder + "/" + path;
+}
+
 int openFile(const char* name) {
   const auto memory = memoryFiles.find(name);
-  std::string path = name;
-  if (!folder.empty() && path.find('/') == std::string::npos) path = folder + "/" + path;
+  const std::string path = filePath(name);
   for (int h = 0; h < maxFiles; ++h) {
     OpenFile& slot = openFiles[h];
     if (slot.isOpen()) continue;

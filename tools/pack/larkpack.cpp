@@ -14,6 +14,7 @@
 
 #include "card/card.h"
 #include "cli/command_line.h"
+#include "platform/pc/files.h"
 #include "platform/pc/machine.h"
 #include "tools/pack/card_page.h"
 
@@ -23,13 +24,14 @@ const char usage[] =
     "usage: larkpack FOLDER -o CARD.html [--template PAGE.html]\n"
     "Writes one web page that plays the card in FOLDER (image.pal, screenh.dat,\n"
     "screenl.dat, and adlib.s3m, effects.s3m and greeting.txt where there are).\n"
+    "A FOLDER without image.pal is the card's own picture (and song, unless it\n"
+    "has its own) with the files it does have, such as a greeting.txt.\n"
     "  -o CARD.html          the page to write\n"
     "  --template PAGE.html  the card page to start from (default: the built\n"
     "                        larkcard.html)\n"
     "  -h, --help            this text\n"
     "  --version             the program's version\n";
 
-const char* const requiredFiles[] = {"image.pal", "screenh.dat", "screenl.dat"};
 const char* const optionalFiles[] = {"adlib.s3m", "effects.s3m", "greeting.txt"};
 
 int fail(const std::string& message) {
@@ -102,8 +104,10 @@ const Backend quietMachine = {noTime,    noTime,  noClock, noKey,           noth
                               noTime,    noLimit, noView,  limitNotReached, noPause};
 
 // Reads the card's files as the card does at its start, in the current
-// directory; a fault ends the program with the card's message.
+// directory (or, for what it lacks, the card's own); a fault ends the
+// program with the card's message.
 void checkCard() {
+  chooseDataFolder("image.pal");
   machineReset("larkpack");
   machineAttach(&quietMachine, false);
   fillGreetingLines();
@@ -146,14 +150,16 @@ int main(int argc, char** argv) {
   if (chdir(folder.c_str()) != 0) return fail("cannot open the folder " + folder);
   checkCard();
   std::vector<CardFile> files;
-  for (const char* name : requiredFiles) {
+  for (const char* name : pictureFileNames) {
     files.emplace_back(name, "");
-    if (!readWhole(name, files.back().second)) return fail(std::string("cannot read ") + name);
+    if (!readWhole(filePath(name), files.back().second))
+      return fail(std::string("cannot read ") + filePath(name));
   }
   for (const char* name : optionalFiles) {
-    if (!isRegularFile(name)) continue;
+    if (!isRegularFile(filePath(name).c_str())) continue;
     files.emplace_back(name, "");
-    if (!readWhole(name, files.back().second)) return fail(std::string("cannot read ") + name);
+    if (!readWhole(filePath(name), files.back().second))
+      return fail(std::string("cannot read ") + filePath(name));
   }
   if (!fillCardPage(html, files)) return fail(page + " is not a card page");
   std::ofstream out(output, std::ios::binary);
