@@ -478,13 +478,24 @@ TEST(Convert, ToolSaysWhatItMadeAndPutsTheSong) {
                          "own, auld-lang-syne\n");
   EXPECT_TRUE(same(greeted + "/greeting.txt", folder.path + "/mine.txt"));
   EXPECT_FALSE(std::filesystem::exists(greeted + "/image.pal"));
+  EXPECT_FALSE(std::filesystem::exists(greeted + "/adlib.s3m"));  // the card's own plays
+  // Each further song by its name.
+  for (const char* song : {"jingle-bells", "merry-christmas", "jasmine-flower"}) {
+    run = runConvert({"--song", song, "--greeting", folder.path + "/mine.txt", greeted});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out,
+              greeted + ": the card's own picture, greeting: 2 lines, song: " + song + "\n");
+    EXPECT_TRUE(same(greeted + "/adlib.s3m", assets + "/" + song + ".s3m")) << song;
+    EXPECT_TRUE(same(greeted + "/effects.s3m", assets + "/effects.s3m")) << song;
+  }
   struct Wrong {
     std::vector<std::string> args;
     std::string message;
   };
   const Wrong wrong[] = {
       {{"--song", "polka", picture, card},
-       "there is no song polka (the songs: auld-lang-syne, none) (try --help)"},
+       "there is no song polka (the songs: auld-lang-syne, jingle-bells, merry-christmas, "
+       "jasmine-flower, none) (try --help)"},
       {{"--song", "none", "--greeting", folder.path + "/mine.txt", greeted},
        "--song none needs a picture: a folder without one plays the card's own song (try "
        "--help)"},

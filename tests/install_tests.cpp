@@ -28,7 +28,12 @@ TEST(Install, PutsTheProgramsDesktopEntryIconAndManPages) {
     EXPECT_NE(page.find(".SH NAME\n" + std::string(program) + " \\- "), std::string::npos);
     EXPECT_NE(page.find("\\-\\-help"), std::string::npos);  // the options, from --help
   }
-  EXPECT_TRUE(std::filesystem::exists(prefix + "/share/larkcard/image.pal"));
+  // The card's own files, and beside them the songs larkconvert --song finds.
+  for (const char* file : {"image.pal", "screenh.dat", "screenl.dat", "adlib.s3m", "effects.s3m",
+                           "jingle-bells.s3m", "merry-christmas.s3m", "jasmine-flower.s3m"})
+    EXPECT_EQ(readText(prefix + "/share/larkcard/" + file),
+              readText(std::string(LARK_ASSETS) + "/" + file))
+        << file;
   const std::string entry = readText(prefix + "/share/applications/larkcard.desktop");
   EXPECT_EQ(entry.rfind("[Desktop Entry]\n", 0), 0u);
   for (const char* line : {"\nType=Application\n", "\nExec=larkcard\n", "\nIcon=larkcard\n"})

@@ -11,6 +11,9 @@ struct SongChoice {
 
 inline constexpr SongChoice songChoices[] = {
     {"auld-lang-syne", "adlib.s3m", "Auld Lang Syne"},
+    {"jingle-bells", "jingle-bells.s3m", "Jingle Bells"},
+    {"merry-christmas", "merry-christmas.s3m", "We Wish You a Merry Christmas"},
+    {"jasmine-flower", "jasmine-flower.s3m", "Jasmine Flower"},
 };
 constexpr const char* songChoiceNone = "none";  // a silent card
 constexpr const char* cardSongFile = "adlib.s3m";
