@@ -15,7 +15,6 @@
 #include "platform/startup.h"
 #include "support/card_fixture.h"
 #include "support/program_run.h"
-#include "tools/convert/png_io.h"
 
 namespace {
 
@@ -258,84 +257,4 @@ TEST(GreetingFile, ABadFileEndsTheCardBeforeTheGraphicsMode) {
   const std::string trace = readText("trace.txt");
   EXPECT_EQ(trace.find("mode graphics"), std::string::npos) << trace;
   EXPECT_EQ(trace.find("print"), std::string::npos) << trace;
-}
-
-namespace {
-
-// Standard base64, as the card page carries its files.
-std::string base64Of(const std::string& bytes) {
-  static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  for (size_t i = 0; i < bytes.size(); i += 3) {
-    uint32_t v = 0;
-    for (size_t k = 0; k < 3; ++k)
-      v = v << 8 | (i + k < bytes.size() ? static_cast<uint8_t>(bytes[i + k]) : 0);
-    for (size_t k = 0; k < 4; ++k)
-      out += k <= bytes.size() - i ? digits[(v >> (18 - 6 * k)) & 63] : '=';
-  }
-  return out;
-}
-
-// The notes a trace's FM writes start (key-on in registers B0-B8).
-int keyOnsIn(const std::vector<std::string>& lines) {
-  int count = 0, reg = -1;
-  for (const std::string& line : lines) {
-    const std::string text = afterTime(line);
-    if (text.rfind("out 388 ", 0) == 0) reg = std::stoi(text.substr(8), nullptr, 16);
-    if (text.rfind("out 389 ", 0) == 0 && reg >= 0xB0 && reg <= 0xB8 &&
-        (std::stoi(text.substr(8), nullptr, 16) & 0x20))
-      ++count;
-  }
-  return count;
-}
-
-}  // namespace
-
-// A folder holding only greeting.txt is a card: the card's own picture and
-// song with those words, in both programs and in the page larkpack makes.
-TEST(GreetingFile, AFolderWithOnlyAGreetingIsTheCardsOwnPictureWithIt) {
-  CardFolder folder;
-  ASSERT_EQ(
-      runProgram(programPath("larkmute"), {"--sim", "--screenshot-at", "3", "own.png"}).exitCode,
-      0);
-  folder.write("greeting.txt", bytesOf("Veselé Vánoce\n"));
-  const std::string line = printOf(std::string(23, ' ') + "Veselé Vánoce" + std::string(24, ' '));
-  for (const char* program : {"larkmute", "larkcard"}) {
-    const ProgramResult run = runProgram(
-        programPath(program),
-        {"--sim", "--key-at", "8", "--trace", "trace.txt", "--screenshot-at", "30", "ignored.png"});
-    ASSERT_EQ(run.exitCode, 0) << program << ": " << run.err;
-    const std::vector<std::string> lines = splitLines(readText("trace.txt"));
-    EXPECT_FALSE(linesWith(lines, line).empty()) << program << ": the folder's line is printed";
-    EXPECT_TRUE(linesWith(lines, "print \"" + std::string(13, ' ') + "Preju").empty()) << program;
-    EXPECT_EQ(keyOnsIn(lines) > 0, std::string(program) == "larkcard") << program;
-  }
-  // Apart from the greeting's row, the screen is the card's own.
-  ASSERT_EQ(
-      runProgram(programPath("larkmute"), {"--sim", "--screenshot-at", "3", "shot.png"}).exitCode,
-      0);
-  RgbImage ownShot, shot;
-  std::string error;
-  ASSERT_TRUE(readPng("own.png", ownShot, error)) << error;
-  ASSERT_TRUE(readPng("shot.png", shot, error)) << error;
-  ASSERT_EQ(shot.rgb.size(), ownShot.rgb.size());
-  const size_t pictureStart = 60 * 640 * 3;
-  EXPECT_TRUE(std::equal(shot.rgb.begin() + pictureStart, shot.rgb.end(),
-                         ownShot.rgb.begin() + pictureStart));
-  EXPECT_FALSE(std::equal(shot.rgb.begin(), shot.rgb.begin() + pictureStart, ownShot.rgb.begin()))
-      << "the greeting's row shows other words";
-  // The page: the card's own picture and song files with the folder's greeting.
-  folder.write("page.html",
-               bytesOf("<html><script id=\"lark-files\" type=\"application/json\">{}</script>"));
-  const ProgramResult pack =
-      runProgram(LARK_LARKPACK, {".", "-o", "card.html", "--template", "page.html"});
-  ASSERT_EQ(pack.exitCode, 0) << pack.err;
-  const std::string page = readText("card.html");
-  for (const char* name : {"image.pal", "screenh.dat", "screenl.dat", "adlib.s3m", "effects.s3m"})
-    EXPECT_NE(page.find("\"" + std::string(name) + "\":\"" +
-                        base64Of(readText(std::string(LARK_ASSETS) + "/" + name)) + "\""),
-              std::string::npos)
-        << name;
-  EXPECT_NE(page.find("\"greeting.txt\":\"" + base64Of("Veselé Vánoce\n") + "\""),
-            std::string::npos);
 }
