@@ -343,6 +343,9 @@ TEST(Convert, PicturesFromPngAndJpegFiles) {
   ASSERT_TRUE(coverPictureFile(clear, rows, width, height, error)) << error;
   EXPECT_NEAR(rows.values[3 * (10 * 640 + 320)], 127 / 255.0f, 0.01);
   EXPECT_NEAR(rows.values[3 * (390 * 640 + 320)], 1.0f, 1e-6);
+  // Decoded elsewhere (the card maker has the browser's RGBA), the picture
+  // is scaled to the same values.
+  EXPECT_EQ(coverPicture(rgbOverWhite(pixels.data(), 64, 40)).values, rows.values);
 }
 
 // A JPEG stored on its side or mirrored, as cameras write them, is turned

@@ -88,6 +88,18 @@ void chooseWaterColours(std::vector<Colour3> pixels, Colour3 out[3]) {
 
 }  // namespace
 
+void overWhite(const uint8_t* rgba, int count, uint8_t* rgb) {
+  for (int x = 0; x < count; ++x, rgba += 4, rgb += 3)
+    for (int c = 0; c < 3; ++c)
+      rgb[c] = static_cast<uint8_t>((rgba[c] * rgba[3] + 255 * (255 - rgba[3]) + 127) / 255);
+}
+
+RgbImage rgbOverWhite(const uint8_t* rgba, int width, int height) {
+  RgbImage image{width, height, std::vector<uint8_t>(static_cast<size_t>(width) * height * 3)};
+  overWhite(rgba, width * height, image.rgb.data());
+  return image;
+}
+
 FloatImage coverPicture(const RgbImage& file) {
   return srgbFromLinearImage(coverResize(linearFromRgb(file), pictureWidth, pictureHeight));
 }

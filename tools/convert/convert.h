@@ -18,6 +18,12 @@ struct ConvertedCard {
   IndexedImage picture;
 };
 
+// count RGBA pixels with their alpha laid over white (colour x alpha + 255 x
+// (1 - alpha), rounded), as the picture reader does with a PNG's rows: a
+// picture decoded elsewhere (by a browser) then makes the same card.
+void overWhite(const uint8_t* rgba, int count, uint8_t* rgb);
+RgbImage rgbOverWhite(const uint8_t* rgba, int width, int height);
+
 // A picture as read from its file, scaled to cover 640 x 400 (cropped around
 // the centre), as sRGB values 0-1.
 FloatImage coverPicture(const RgbImage& file);

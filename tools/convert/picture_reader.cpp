@@ -13,6 +13,8 @@
 // jpeglib.h needs FILE and size_t declared first.
 #include <jpeglib.h>
 
+#include "tools/convert/convert.h"
+
 namespace {
 
 constexpr int largestSide = 65535;
@@ -21,13 +23,6 @@ struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
-
-// A row with alpha laid over white: colour x alpha + 255 x (1 - alpha).
-void overWhite(const uint8_t* rgba, int width, uint8_t* rgb) {
-  for (int x = 0; x < width; ++x, rgba += 4, rgb += 3)
-    for (int c = 0; c < 3; ++c)
-      rgb[c] = static_cast<uint8_t>((rgba[c] * rgba[3] + 255 * (255 - rgba[3]) + 127) / 255);
-}
 
 bool sizeAllowed(const std::string& path, int width, int height, std::string& error) {
   if (width > 0 && height > 0 && width <= largestSide && height <= largestSide) return true;
