@@ -18,20 +18,22 @@
 namespace {
 
 const char usage[] =
-    "usage: larkconvert [--mask WATER] [--preview SHOWN.png] [--greeting TEXT]\n"
-    "                   [--song NAME] PICTURE FOLDER\n"
-    "       larkconvert --greeting TEXT [--song NAME] FOLDER\n"
+    "Usage: larkconvert [OPTION]... PICTURE FOLDER\n"
+    "  or:  larkconvert --greeting TEXT [--song NAME] FOLDER\n"
     "Makes the card's image.pal, screenh.dat and screenl.dat in FOLDER (made when\n"
     "missing) from PICTURE, a PNG or JPEG file of at least 64 x 40 pixels, and\n"
-    "puts its song there (adlib.s3m and effects.s3m). The picture is scaled to\n"
-    "cover 640 x 400 and cropped around its centre, turned upright as a JPEG's\n"
-    "orientation says; any transparent parts are laid over white. Prints one\n"
-    "line saying what it made.\n"
+    "puts its song there (adlib.s3m and effects.s3m). The picture is turned\n"
+    "upright as a JPEG's orientation says, scaled to cover 640 x 400 and cropped\n"
+    "around its centre; any transparent parts are laid over white. With only\n"
+    "--greeting, the greeting is checked and put into FOLDER (made when\n"
+    "missing): a folder without a picture is the card's own picture and song\n"
+    "with that greeting. Prints one line saying what it made.\n"
+    "\n"
+    "Options:\n"
     "  --greeting TEXT      the card's own greeting, checked and copied to\n"
     "                       FOLDER/greeting.txt: UTF-8, 1 to 99 lines of at most 60\n"
     "                       characters, shown in turn; the font has Latin, Greek and\n"
-    "                       Cyrillic letters. Without PICTURE, FOLDER is the card's\n"
-    "                       own picture and song with this greeting\n"
+    "                       Cyrillic letters\n"
     "  --mask WATER         a PNG or JPEG the size of PICTURE, light where there is\n"
     "                       water: the water is drawn as ripples in the card's\n"
     "                       moving colours\n"
@@ -40,6 +42,7 @@ const char usage[] =
     "  --preview SHOWN.png  also write the whole screen as the card shows it\n"
     "  -h, --help           this text\n"
     "  --version            the program's version\n"
+    "\n"
     "Exit status: 0 done, 1 failed, 2 wrong command line.\n";
 
 std::string songNames() {
@@ -83,16 +86,16 @@ Parsed parseArguments(int argc, char** argv, Arguments& args, std::string& error
     if (isVersion(line)) return Parsed::version;
     const std::string& arg = line.arg;
     bool ok = true;
-    if (arg == "--mask" || arg == "--preview" || arg == "--greeting")
+    if (!isOption(line))
+      ok = given < 2 ? (*positional[given++] = arg, true) : unexpected(line);
+    else if (arg == "--mask" || arg == "--preview" || arg == "--greeting")
       ok = takeText(line, arg == "--mask"      ? args.mask
                           : arg == "--preview" ? args.preview
                                                : args.greeting);
     else if (arg == "--song")
       ok = takeText(line, args.song, "a song name");
-    else if (isOption(line) || given == 2)
-      ok = unexpected(line);
     else
-      *positional[given++] = arg;
+      ok = unexpected(line);
     if (!ok) return error = line.error, Parsed::wrong;
   }
   if (!args.song.empty() && args.song != songChoiceNone && !findSong(args.song))

@@ -1,6 +1,14 @@
 #include "tools/pack/card_page.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "card/greeting_file.h"
+#include "platform/glyphs.h"
+#include "tools/pack/greeting_page.h"
 
 namespace {
 
@@ -18,7 +26,54 @@ std::string jsonString(const std::string& text) {
   return out + "\"";
 }
 
+const char* const requiredFiles[] = {"image.pal", "screenh.dat", "screenl.dat"};
+const char* const optionalFiles[] = {"adlib.s3m", "effects.s3m", "greeting.txt"};
+
+bool readWhole(const std::string& path, std::string& bytes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream text;
+  text << in.rdbuf();
+  bytes = text.str();
+  return !in.bad();
+}
+
+// The card reads only regular files: a folder or a device in a file's place
+// counts as missing.
+bool isRegularFile(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 }  // namespace
+
+bool readCardFolder(const std::string& folder, std::vector<CardFile>& files, std::string& error,
+                    const std::string& ownFolder) {
+  files.clear();
+  // Without a palette file the folder is the card's own picture (and song,
+  // where it has none) with the files it has.
+  const bool own = !ownFolder.empty() && !isRegularFile(folder + "/" + requiredFiles[0]);
+  const auto add = [&](const char* name, const std::string& from) {
+    files.emplace_back(name, "");
+    if (readWhole(from + "/" + name, files.back().second)) return true;
+    error = std::string("cannot read ") + name;
+    return false;
+  };
+  for (const char* name : requiredFiles)
+    if (!add(name, own ? ownFolder : folder)) return false;
+  for (const char* name : optionalFiles) {
+    const bool here = isRegularFile(folder + "/" + name);
+    const bool theCards = own && std::string(name) != greetingFileName && isRegularFile(ownFolder + "/" + name);
+    if ((here || theCards) && !add(name, here ? folder : ownFolder)) return false;
+  }
+  // The greeting goes in laid out, with the glyphs it needs.
+  if (files.back().first != greetingFileName) return true;
+  PageGreeting greeting;
+  if (!pageGreeting(files.back().second, greetingFileName, greeting, error)) return false;
+  files.back().second = greeting.text;
+  if (!greeting.glyphs.empty()) files.emplace_back(pageGlyphFileName, greeting.glyphs);
+  return true;
+}
 
 std::string base64(const std::string& bytes) {
   static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
