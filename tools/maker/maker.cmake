@@ -8,7 +8,7 @@ set(LARK_CONVERT_DIR ${PROJECT_SOURCE_DIR}/tools/convert)
 
 add_executable(larkmaker ${LARK_MAKER_DIR}/maker_calls.cpp ${LARK_MAKER_DIR}/no_picture_files.cpp
   ${LARK_CONVERT_DIR}/card_files.cpp ${LARK_CONVERT_DIR}/resample.cpp
-  ${LARK_CONVERT_DIR}/quantise.cpp ${LARK_CONVERT_DIR}/convert.cpp
+  ${LARK_CONVERT_DIR}/quantise.cpp ${LARK_CONVERT_DIR}/band_colour.cpp ${LARK_CONVERT_DIR}/convert.cpp
   ${PROJECT_SOURCE_DIR}/tools/pack/card_page.cpp ${PROJECT_SOURCE_DIR}/tools/pack/greeting_page.cpp
   ${PROJECT_SOURCE_DIR}/apps/song_file.cpp ${PROJECT_SOURCE_DIR}/card/greeting_file.cpp
   ${LARK_WEB_DIR}/page_glyphs.cpp)
