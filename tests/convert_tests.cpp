@@ -14,6 +14,7 @@
 #include "tools/convert/convert.h"
 #include "tools/convert/picture_reader.h"
 #include "tools/convert/png_io.h"
+#include "tools/convert/songs.h"
 
 namespace {
 
@@ -518,6 +519,7 @@ TEST(Convert, HelpDescribesTheUsage) {
   EXPECT_EQ(run.out.rfind("Usage: larkconvert", 0), 0u) << run.out;
   EXPECT_NE(run.out.find("--mask"), std::string::npos);
   EXPECT_NE(run.out.find("--greeting"), std::string::npos);
+  for (const SongChoice& song : songChoices) EXPECT_NE(run.out.find(song.name), std::string::npos);
 }
 
 namespace {

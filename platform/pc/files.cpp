@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "platform/platform.h"
+#include "platform/start.h"
 
 namespace {
 

@@ -17,8 +17,6 @@ inline constexpr const char* pictureFileNames[] = {"image.pal", "screenh.dat", "
 // picture with them.
 void chooseDataFolder(const char* probe);
 std::string dataFolder();
-// The bundled folder that holds probe; "" when none does.
-std::string bundledFolder(const char* probe);
 // Where openFile reads a file on disk.
 std::string filePath(const char* name);
 // Closes every file still open.

@@ -9,7 +9,7 @@
 
 #include "card/greeting_file.h"
 #include "cli/command_line.h"
-#include "platform/pc/files.h"
+#include "platform/start.h"
 #include "tools/convert/band_colour.h"
 #include "tools/convert/convert.h"
 #include "tools/convert/png_io.h"
@@ -37,8 +37,9 @@ const char usage[] =
     "  --mask WATER         a PNG or JPEG the size of PICTURE, light where there is\n"
     "                       water: the water is drawn as ripples in the card's\n"
     "                       moving colours\n"
-    "  --song NAME          the card's music: SONGS (default\n"
-    "                       DEFAULT), or none for a silent card\n"
+    "  --song NAME          the card's music: auld-lang-syne (the card's own, the\n"
+    "                       default), jingle-bells, merry-christmas,\n"
+    "                       jasmine-flower, or none for a silent card\n"
     "  --preview SHOWN.png  also write the whole screen as the card shows it\n"
     "  -h, --help           this text\n"
     "  --version            the program's version\n"
@@ -50,14 +51,6 @@ std::string songNames() {
   for (const SongChoice& song : songChoices)
     names += std::string(names.empty() ? "" : ", ") + song.name;
   return names;
-}
-
-// The usage with the song names filled in.
-std::string usageText() {
-  std::string text = usage;
-  text.replace(text.find("SONGS"), 5, songNames());
-  text.replace(text.find("DEFAULT"), 7, songChoices[0].name);
-  return text;
 }
 
 int fail(const std::string& message) {
@@ -170,9 +163,8 @@ std::string songSummary(const std::string& name, const std::string& folder) {
 int main(int argc, char** argv) {
   Arguments args;
   std::string error;
-  const std::string help = usageText();
   const int status =
-      parsedOutcome(parseArguments(argc, argv, args, error), "larkconvert", help.c_str(), error);
+      parsedOutcome(parseArguments(argc, argv, args, error), "larkconvert", usage, error);
   if (status >= 0) return status;
   // The greeting is checked before anything is written.
   Bytes greeting;

@@ -63,7 +63,8 @@ bool readCardFolder(const std::string& folder, std::vector<CardFile>& files, std
     if (!add(name, own ? ownFolder : folder)) return false;
   for (const char* name : optionalFiles) {
     const bool here = isRegularFile(folder + "/" + name);
-    const bool theCards = own && std::string(name) != greetingFileName && isRegularFile(ownFolder + "/" + name);
+    const bool theCards =
+        own && std::string(name) != greetingFileName && isRegularFile(ownFolder + "/" + name);
     if ((here || theCards) && !add(name, here ? folder : ownFolder)) return false;
   }
   // The greeting goes in laid out, with the glyphs it needs.

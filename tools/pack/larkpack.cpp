@@ -13,7 +13,6 @@
 
 #include "card/card.h"
 #include "cli/command_line.h"
-#include "platform/pc/files.h"
 #include "platform/start.h"
 #include "tools/pack/card_page.h"
 
