@@ -2,7 +2,9 @@
 // files it could not write. Both outlive a platformStop.
 #include <signal.h>
 
-#include "platform/startup.h"
+#include <initializer_list>
+
+#include "platform/run_status.h"
 
 namespace {
 

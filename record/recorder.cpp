@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "platform/backend.h"
 #include "platform/pc/dac.h"
-#include "platform/pc/machine.h"
+#include "platform/pc/screen.h"
 #include "platform/platform.h"
+#include "platform/recording_hooks.h"
 #include "platform/sound/fm_synth.h"
 #include "record/video_writer.h"
 
@@ -142,7 +144,8 @@ void countColours(void*, double at, const DisplayView& display) {
 std::string recordUsage(bool withSound) {
   char text[1024];
   std::snprintf(text, sizeof text,
-                "the card as a video (run on the simulated machine, faster than real time):\n"
+                "\n"
+                "The card as a video (run on the simulated machine, faster than real time):\n"
                 "  --record FILE        write FILE.mp4 (H.264%s), FILE.webm (VP9%s) or\n"
                 "                       FILE.gif (silent)\n"
                 "  --seconds S          the video's length (default %g: the fade-in, three\n"
@@ -159,7 +162,12 @@ std::string recordUsage(bool withSound) {
 bool takeRecordOptions(int& argc, char** argv, RecordOptions& options, std::string& error) {
   CommandLine line = commandLine(argc, argv);
   int kept = 1;
+  bool fpsGiven = false, secondsGiven = false;
   while (nextArgument(line)) {
+    if (line.optionsEnded) {  // the rest, "--" with it, is the card's to refuse
+      for (int i = line.next - 2; i < argc; ++i) argv[kept++] = line.argv[i];
+      break;
+    }
     double seconds = 0;
     long fps = 0;
     bool taken = true;
@@ -171,14 +179,20 @@ bool takeRecordOptions(int& argc, char** argv, RecordOptions& options, std::stri
         line.error = "--seconds needs a number above 0, at most " +
                      std::to_string(static_cast<int>(maxRecordSeconds));
       options.seconds = seconds;
+      secondsGiven = true;
     } else if (line.arg == "--fps") {
       taken = takeWhole(line, fps, 1, 240);
+      fpsGiven = true;
       options.fps = static_cast<int>(fps);
     } else {
       argv[kept++] = line.argv[line.next - 1];
     }
     if (!taken) return error = line.error, false;
   }
+  // Only a recording has a length and a frame rate; the live card ends on a key.
+  if (options.path.empty() && (fpsGiven || secondsGiven))
+    return needsAnother(line, fpsGiven ? "--fps" : "--seconds", "--record"), error = line.error,
+                                                                             false;
   argc = kept;
   argv[argc] = nullptr;
   return true;
@@ -231,7 +245,7 @@ int recordCard(const char* program, const RecordOptions& options, PlatformOption
     counting.sim.frames = FrameHook{0.0, 1.0 / fps, countColours, nullptr};
     counting.sim.tracePath.clear();
     counting.sim.screenshots.clear();
-    if (platformStart(program, counting, withSound, error)) run();
+    if (platformStart(program, counting, withSound, nullptr, error)) run();
     platformStop();
     std::stable_sort(colourCounts.begin(), colourCounts.end(),
                      [](const auto& a, const auto& b) { return a.second > b.second; });
@@ -242,7 +256,7 @@ int recordCard(const char* program, const RecordOptions& options, PlatformOption
 
   sim.frames = FrameHook{0.0, 1.0 / fps, takeFrame, nullptr};
   if (settings.sampleRate) sim.audioSink = AudioSink{takeSound, nullptr};
-  if (!platformStart(program, platform, withSound, error)) {
+  if (!platformStart(program, platform, withSound, nullptr, error)) {
     platformStop();
     fail(error);
   } else {
@@ -257,8 +271,7 @@ int recordCard(const char* program, const RecordOptions& options, PlatformOption
     return exitInterrupted;
   }
   // A card that ended early shows its last screen to the end.
-  if (recording.frames < recording.totalFrames)
-    showDisplay(DisplayView{&machine.screen, &machine.dac});
+  if (recording.frames < recording.totalFrames) showDisplay(platformDisplay());
   while (recording.writer && recording.frames < recording.totalFrames) writeFrame();
   if (recording.writer) {
     VideoWriter* writer = recording.writer;

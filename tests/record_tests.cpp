@@ -301,21 +301,28 @@ TEST(Record, SoundKeepsTimeWithThePictures) {
 
 // The text band of a frame holding the first line: lit exactly where the
 // glyphs of the centred line are (in H.264 and VP9, lit where a pixel is
-// far from the band's colour; each screen pixel is a 2 x 2 block there).
+// far from the band's colour; each screen pixel is a 2 x 2 block there),
+// wide glyphs in two cells and right-to-left text in display order.
 TEST(Record, ACardsOwnGreetingIsWhatTheVideoShows) {
   struct Case {
     std::string file;
     int scale;
     int tolerance;  // how far an unlit pixel may be from the band's colour
+    std::string line;
+    std::u32string shown;  // the line's characters from left to right
   };
-  const std::vector<Case> cases = {{"x.gif", 1, 0}, {"x.mp4", 2, 24}, {"x.webm", 2, 24}};
-  const std::string line = "Šťastný nový rok! Καλή χρονιά!";
-  std::u32string characters;
-  for (size_t pos = 0; pos < line.size();) characters += nextCharacter(line, pos);
-  const int first = 10 + static_cast<int>(60 - characters.size()) / 2;
+  const std::string czech = "Šťastný nový rok! Καλή χρονιά!";
+  const std::vector<Case> cases = {
+      {"x.gif", 1, 0, czech, U"Šťastný nový rok! Καλή χρονιά!"},
+      {"x.mp4", 2, 24, czech, U"Šťastný nový rok! Καλή χρονιά!"},
+      {"x.webm", 2, 24, czech, U"Šťastný nový rok! Καλή χρονιά!"},
+      {"x.mp4", 2, 24, "新年快乐，万事如意！", U"新年快乐，万事如意！"},
+      {"x.gif", 1, 0, "عام سعيد 2027 سلام",
+       U"\uFEE1\uFEFC\uFEB3 2027 \uFEAA\uFEF4\uFECC\uFEB3 \uFEE1\uFE8E\uFECB"},
+  };
   for (const Case& c : cases) {
     RecordFolder folder;
-    const std::string text = line + "\nPF 2027\n";
+    const std::string text = c.line + "\nPF 2027\n";
     folder.write("greeting.txt", std::vector<uint8_t>(text.begin(), text.end()));
     const ProgramResult result = run(larkcard, {"--record", c.file, "--seconds", "2", "--scale",
                                                 std::to_string(c.scale), "--fps", "10"});
@@ -333,21 +340,29 @@ TEST(Record, ACardsOwnGreetingIsWhatTheVideoShows) {
       for (int k = 0; k < 3; ++k) most = std::max(most, std::abs(at(x, y)[k] - at(0, 40)[k]));
       return most;
     };
-    int lit = 0;
-    for (int column = 10; column <= 69; ++column) {
-      const int i = column - first;
-      const uint8_t* glyph = i >= 0 && i < static_cast<int>(characters.size())
-                                 ? findGlyph(characters[static_cast<size_t>(i)])
-                                 : findGlyph(U' ');
-      ASSERT_NE(glyph, nullptr);
-      for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 8; ++x) {
-          const bool on = (glyph[y] >> (7 - x)) & 1;
-          lit += on;
-          ASSERT_EQ(distance((column - 1) * 8 + x, 32 + y) > c.tolerance, on)
-              << c.file << ": column " << column << " at " << x << "," << y;
-        }
+    // The row's pixels, left to right: blanks, the glyphs, blanks.
+    std::vector<CellGlyph> glyphs;
+    int cells = 0;
+    for (const char32_t ch : c.shown) {
+      glyphs.emplace_back();
+      ASSERT_TRUE(lookUpGlyph(ch, glyphs.back())) << static_cast<unsigned>(ch);
+      cells += glyphs.back().cells;
     }
+    std::vector<std::vector<bool>> wanted(16, std::vector<bool>(480));
+    int x0 = (60 - cells) / 2 * 8;
+    for (const CellGlyph& glyph : glyphs) {
+      for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 8 * glyph.cells; ++x)
+          wanted[y][x0 + x] = (glyph.rows[y] >> (15 - x)) & 1;
+      x0 += 8 * glyph.cells;
+    }
+    int lit = 0;
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 480; ++x) {
+        lit += wanted[y][x];
+        ASSERT_EQ(distance(72 + x, 32 + y) > c.tolerance, wanted[y][x])
+            << c.file << " " << c.line << ": column " << 10 + x / 8 << " at " << x % 8 << "," << y;
+      }
     EXPECT_GT(lit, 200) << c.file;
   }
 }
@@ -419,8 +434,7 @@ TEST(Record, AFailedOrStoppedRecordingLeavesNoFile) {
     folder.write("greeting.txt", {'o', 'k', '\n', 0xFF, '\n'});
     const ProgramResult result = run(larkcard, {"--record", "x.mp4"});
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.err,
-              "larkcard: greeting.txt: line 2, character 1: byte FF is not UTF-8 text\n");
+    EXPECT_EQ(result.err, "larkcard: greeting.txt: line 2, column 1: byte FF is not UTF-8 text\n");
     EXPECT_TRUE(noVideoLeft("x.mp4"));
   }
   {

@@ -189,17 +189,17 @@ test('the greeting is checked line by line, its problems in plain words', async 
   const page = await openMaker();
   const long = 'x'.repeat(61);
   const cases = [
-    ['Happy new year\nwith\ta tab', ['line 2: the tab character cannot be shown; use spaces']],
-    [`fine\n${long}`, ['line 2: the line is longer than the card\'s 60 characters; shorten it ' +
-      'or split it into two lines']],
-    ['a private sign \uE000 here', ['line 1, character 16: the card\'s font has no \'\uE000\' ' +
-      '(U+E000); use another letter or leave it out']],
-    ['bell\u0007', ['line 1, character 5: an invisible control character cannot be shown; ' +
+    ['Happy new year\nनया साल मुबारक', ['line 2, column 1: \'न\' (U+0928, Devanagari) needs ' +
+      'letter shaping that the card\'s text cells cannot do']],
+    [`fine\n${long}`, ['line 2: the line takes 61 of the card\'s 60 cells (a wide character, ' +
+      'as in Chinese, takes two); shorten it or split it into two lines']],
+    ['a private sign \uE000 here', ['line 1, column 16: the card\'s font has no \'\uE000\' ' +
+      '(U+E000, Private Use Area); use another letter or leave it out']],
+    ['bell\u0007', ['line 1, column 5: an invisible control character cannot be shown; ' +
       'delete it']],
     [Array.from({length: 100}, (v, i) => `line ${i + 1}`).join('\n'),
       ['line 100: the card shows at most 99 lines; this one is too many']],
-    ['one\ttab\ntwo\ttabs', ['line 1: the tab character cannot be shown; use spaces',
-      'line 2: the tab character cannot be shown; use spaces']],
+    ['a tab\tis a blank', []],
     ['Καλή χρονιά!\nС Новым годом!\nŠťastný nový rok!', []],
   ];
   for (const [text, wanted] of cases) {
@@ -340,8 +340,9 @@ test('the card page shows the greeting of its link, and the served maker offers 
         for (const name of ['image.pal', 'screenh.dat', 'screenl.dat'])
           fs.copyFileSync(path.join(assets, name), path.join(own, name));
         for (const [bad, note] of [
-          [base64url('fine\nwith\ta tab\n'), 'line 2, character 5: the card\'s font has no U+0009'],
-          ['%%%', 'line 1, character 1: byte FF is not UTF-8 text'],
+          [base64url('fine\nbell\u0007\n'),
+            'line 2, column 5: the control character U+0007 cannot be shown'],
+          ['%%%', 'line 1, column 1: byte FF is not UTF-8 text'],
         ]) {
           const page = await checkGreetingRow(`${base}/larkcard.html#g=${bad}`, own);
           assert.deepStrictEqual(await page.$eval('#note', (n) => [n.hidden, n.textContent]),

@@ -324,35 +324,52 @@ async function drawWaterMask(page, file) {
   fs.writeFileSync(file, Buffer.from(png, 'base64'));
 }
 
-test('larkpack makes a page that plays another card, with its greeting', async () => {
-  const folder = path.join(work, 'second');
-  fs.mkdirSync(folder);
+// larkpack's pages of another card, one for each greeting: the page's
+// greeting row equals the simulated card's in its hold, for text in wide
+// glyphs and right-to-left text alike (the page gets it laid out, with the
+// glyphs it needs).
+const packedGreetings = [
+  ['Latin letters', 'Greetings from the second card'],
+  ['Chinese', '新年快乐，万事如意！'],
+  ['Arabic', 'عام سعيد 2027 سلام'],
+];
+let secondCard = null;
+async function makeSecondCard() {
+  if (secondCard) return secondCard;
+  secondCard = path.join(work, 'second');
+  fs.mkdirSync(secondCard);
   const scratch = await browser.newPage();
   await drawPicture(scratch, path.join(work, 'second.png'));
   await drawWaterMask(scratch, path.join(work, 'second-water.png'));
   await scratch.close();
   execFileSync(tool('larkconvert'), ['--mask', path.join(work, 'second-water.png'),
-    path.join(work, 'second.png'), folder]);
-  fs.writeFileSync(path.join(folder, 'greeting.txt'), 'Greetings from the second card\n');
-  const packed = path.join(work, 'second.html');
-  execFileSync(tool('larkpack'), [folder, '-o', packed, '--template', pageFile]);
-  const {page} = await checkPicture(packed, folder);
-  // The page's greeting is the folder's: in its hold, the row equals the
-  // simulated card's.
-  const canvas = await canvasPixels(page);
-  const elapsed = await page.evaluate(() => performance.now() - larkPage.firstFrameMs);
-  // The first line holds from about 0.7 s to 3.6 s.
-  assert.ok(elapsed > 800 && elapsed < 3500, `the canvas was read ${elapsed} ms in`);
-  const [held] = await simulatedScreens(folder, page, [elapsed / 1000]);
-  const rowColours = new Set();
-  for (let x = 0; x < 640; ++x) rowColours.add(pixelAt(held, x, 40));
-  assert.ok(rowColours.size > 1, 'no greeting shown');
-  for (let y = greetingRows[0]; y <= greetingRows[1]; ++y)
-    for (let x = 0; x < 640; ++x)
-      assert.strictEqual(pixelAt(canvas, x, y), pixelAt(held, x, y), `greeting pixel ${x},${y}`);
-  assert.notStrictEqual(fs.statSync(packed).size, fs.statSync(pageFile).size);
-  await page.close();
-});
+    path.join(work, 'second.png'), secondCard]);
+  return secondCard;
+}
+for (const [what, greeting] of packedGreetings) {
+  test(`larkpack makes a page that plays another card, with its greeting: ${what}`, async () => {
+    const folder = await makeSecondCard();
+    fs.writeFileSync(path.join(folder, 'greeting.txt'), greeting + '\n');
+    const packed = path.join(work, `second-${what.replace(/ /g, '-')}.html`);
+    execFileSync(tool('larkpack'), [folder, '-o', packed, '--template', pageFile]);
+    const {page} = await checkPicture(packed, folder);
+    // The page's greeting is the folder's: in its hold, the row equals the
+    // simulated card's.
+    const canvas = await canvasPixels(page);
+    const elapsed = await page.evaluate(() => performance.now() - larkPage.firstFrameMs);
+    // The first line holds from about 0.7 s to 3.6 s.
+    assert.ok(elapsed > 800 && elapsed < 3500, `the canvas was read ${elapsed} ms in`);
+    const [held] = await simulatedScreens(folder, page, [elapsed / 1000]);
+    const rowColours = new Set();
+    for (let x = 0; x < 640; ++x) rowColours.add(pixelAt(held, x, 40));
+    assert.ok(rowColours.size > 1, 'no greeting shown');
+    for (let y = greetingRows[0]; y <= greetingRows[1]; ++y)
+      for (let x = 0; x < 640; ++x)
+        assert.strictEqual(pixelAt(canvas, x, y), pixelAt(held, x, y), `greeting pixel ${x},${y}`);
+    assert.notStrictEqual(fs.statSync(packed).size, fs.statSync(pageFile).size);
+    await page.close();
+  });
+}
 
 // Folders the card refuses: larkpack gives the line the desktop card gives
 // in that folder, and writes no page.

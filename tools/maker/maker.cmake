@@ -10,7 +10,8 @@ add_executable(larkmaker ${LARK_MAKER_DIR}/maker_calls.cpp ${LARK_MAKER_DIR}/mak
   ${LARK_MAKER_DIR}/no_picture_files.cpp
   ${LARK_CONVERT_DIR}/card_files.cpp ${LARK_CONVERT_DIR}/resample.cpp
   ${LARK_CONVERT_DIR}/quantise.cpp ${LARK_CONVERT_DIR}/convert.cpp
-  ${PROJECT_SOURCE_DIR}/tools/pack/card_page.cpp ${PROJECT_SOURCE_DIR}/apps/song_file.cpp)
+  ${PROJECT_SOURCE_DIR}/tools/pack/card_page.cpp ${PROJECT_SOURCE_DIR}/tools/pack/greeting_page.cpp
+  ${PROJECT_SOURCE_DIR}/apps/song_file.cpp ${LARK_WEB_DIR}/page_glyphs.cpp)
 target_include_directories(larkmaker PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(larkmaker PRIVATE larkcardlib larkmusic larkplatform lark_warnings)
 # The conversion is the page's heaviest work: a 12-megapixel photo.

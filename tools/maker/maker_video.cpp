@@ -18,12 +18,13 @@
 
 #include "card/card.h"
 #include "music/music.h"
+#include "platform/backend.h"
 #include "platform/pc/dac.h"
-#include "platform/pc/machine.h"
 #include "platform/pc/screen.h"
 #include "platform/platform.h"
+#include "platform/recording_hooks.h"
 #include "platform/sound/fm_synth.h"
-#include "platform/startup.h"
+#include "platform/start.h"
 
 namespace {
 
@@ -62,21 +63,11 @@ void takeSound(void*, const int16_t* samples, int count) {
     film.sound.insert(film.sound.end(), samples, samples + std::min<int64_t>(count, room));
 }
 
-const Backend* noLiveMachine(const char*, const LiveOptions&, bool, bool&, std::string& error) {
-  error = "the page runs the card only on the simulated machine";
-  return nullptr;
-}
-
 void onFault(const std::string& message) {
   film.error = message;
 }
 
 }  // namespace
-
-bool platformStart(const char* program, const PlatformOptions& options, bool withSound,
-                   std::string& error) {
-  return platformStartWith(noLiveMachine, program, options, withSound, error);
-}
 
 extern "C" {
 
@@ -95,7 +86,7 @@ EMSCRIPTEN_KEEPALIVE int makerRecord(const char* folder, double seconds, int fps
   options.sim.frames = FrameHook{0.0, 1.0 / fps, takeFrame, nullptr};
   options.sim.audioSink = AudioSink{takeSound, nullptr};
   setPlatformFailHandler(onFault);
-  bool started = platformStart("larkcard", options, true, film.error);
+  bool started = platformStart("larkcard", options, true, nullptr, film.error);
   if (started) {
     platformStartAudio();
     runCard(&sound);

@@ -6,6 +6,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "card/greeting_file.h"
+#include "platform/glyphs.h"
+#include "tools/pack/greeting_page.h"
+
 namespace {
 
 const std::string filesStart = "<script id=\"lark-files\" type=\"application/json\">";
@@ -55,6 +59,12 @@ bool readCardFolder(const std::string& folder, std::vector<CardFile>& files, std
     if (!add(name)) return false;
   for (const char* name : optionalFiles)
     if (isRegularFile(folder + "/" + name) && !add(name)) return false;
+  // The greeting goes in laid out, with the glyphs it needs.
+  if (files.back().first != greetingFileName) return true;
+  PageGreeting greeting;
+  if (!pageGreeting(files.back().second, greetingFileName, greeting, error)) return false;
+  files.back().second = greeting.text;
+  if (!greeting.glyphs.empty()) files.emplace_back(pageGlyphFileName, greeting.glyphs);
   return true;
 }
 

@@ -1,29 +1,23 @@
-// web_start.cpp - the card's page starts on the web backend; a fault of the
-// card's files is shown on the page as well as on the console.
+// larkcard_page - the greeting card with its music in a web page: larkcard
+// on the page's backend, with the greeting the page's link may carry.
 #include <emscripten/emscripten.h>
 
 #include <string>
 #include <string_view>
 
+#include "apps/card_main.h"
 #include "card/greeting_file.h"
+#include "music/music.h"
 #include "platform/pc/files.h"
-#include "platform/startup.h"
 #include "platform/web/page_calls.h"
 #include "platform/web/web_backend.h"
 
 namespace {
 
-const char* programName = "";
-
-void showFault(const std::string& message) {
-  pageFail((std::string(programName) + ": " + message).c_str());
-}
-
-const Backend* openWeb(const char* program, const LiveOptions&, bool withSound, bool& fmPresent,
-                       std::string&) {
-  programName = program;
-  setPlatformFailHandler(showFault);
-  const Backend* backend = webBackend(withSound, fmPresent);
+// The page's backend, then the link's greeting (webLinkGreeting) asked for.
+const Backend* openPage(const char* program, const LiveOptions& options, bool withSound,
+                        bool& fmPresent, std::string& error) {
+  const Backend* backend = webBackend(program, options, withSound, fmPresent, error);
   pageLinkGreeting();
   return backend;
 }
@@ -43,7 +37,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void webLinkGreeting(const char* bytes, int leng
     pageNote((error + "; the card's own lines are shown").c_str());
 }
 
-bool platformStart(const char* program, const PlatformOptions& options, bool withSound,
-                   std::string& error) {
-  return platformStartWith(openWeb, program, options, withSound, error);
+int main(int argc, char** argv) {
+  static const SoundSteps sound = {[] { return static_cast<int>(initSound()); }, loadModule,
+                                   stopMusic};
+  return cardMain("larkcard", argc, argv, &sound, openPage);
 }
