@@ -1,4 +1,4 @@
-// maker_video.cpp - the card run on the simulated machine for the maker's
+// page_recording.cpp - the card run on the simulated machine for the maker's
 // video, as larkcard --record runs it: a key half a second before the end,
 // a frame every 1/fps seconds of virtual time, each screen pixel as a
 // scale x scale block of its DAC colour, and the music's samples at the
