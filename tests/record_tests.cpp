@@ -143,6 +143,96 @@ bool noVideoLeft(const std::string& path) {
   return !fs::is_regular_file(path) && !fs::exists(path + ".part");
 }
 
+// ffmpeg's EBU R 128 meter on a file's sound: integrated loudness (LUFS),
+// loudness range (LU) and true peak (dBTP), from its summary.
+struct LoudnessFigures {
+  double integrated = 0, range = 0, truePeak = 0;
+};
+
+LoudnessFigures loudnessOf(const std::string& path) {
+  const ProgramResult result = runProgram(
+      "/usr/bin/ffmpeg",
+      {"-nostats", "-hide_banner", "-i", path, "-af", "ebur128=peak=true", "-f", "null", "-"});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  LoudnessFigures figures;
+  const std::string text =
+      result.err.substr(std::min(result.err.size(), result.err.find("Summary:")));
+  for (const std::string& line : splitLines(text)) {
+    std::istringstream words(line);
+    std::string name;
+    double value = 0;
+    if (!(words >> name >> value)) continue;
+    if (name == "I:") figures.integrated = value;
+    if (name == "LRA:") figures.range = value;
+    if (name == "Peak:") figures.truePeak = value;
+  }
+  return figures;
+}
+
+// The video's sound against the chip's own (a WAV of the same run): brought
+// to -16 LUFS, or as near as one gain gets without its true peak passing
+// -1 dBTP, and its loudness range kept (one gain, no compression).
+void expectVideoLoudness(const std::string& video, const std::string& chipWav) {
+  const LoudnessFigures chip = loudnessOf(chipWav);
+  const LoudnessFigures made = loudnessOf(video);
+  const double reachable = std::min(-16.0, chip.integrated + (-1 - chip.truePeak));
+  EXPECT_NEAR(made.integrated, reachable, 1.0) << video << " from " << chip.integrated;
+  EXPECT_LE(made.truePeak, -1.0) << video;
+  EXPECT_NEAR(made.range, chip.range, 0.5) << video;
+}
+
+// The first packet's time (ffprobe's pts_time) of the video and the sound.
+std::pair<double, double> firstPacketTimes(const std::string& path) {
+  const ProgramResult result = runProgram(
+      "/usr/bin/ffprobe",
+      {"-v", "error", "-show_entries", "packet=codec_type,pts_time", "-of", "csv=p=0", path});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  double video = -1, audio = -1;
+  bool videoSeen = false, audioSeen = false;
+  for (const std::string& line : splitLines(result.out)) {
+    const size_t comma = line.find(',');
+    if (comma == std::string::npos) continue;
+    const double at = std::stod(line.substr(comma + 1));
+    if (line.rfind("video", 0) == 0 && !videoSeen) video = at, videoSeen = true;
+    if (line.rfind("audio", 0) == 0 && !audioSeen) audio = at, audioSeen = true;
+  }
+  EXPECT_TRUE(videoSeen && audioSeen) << path;
+  return {video, audio};
+}
+
+// The least PSNR (over red, green and blue, as ffmpeg's psnr filter gives
+// it) of the video's frames against the screenshots shot000.png, ... taken
+// at their moments and scaled up by scale; the frames compared are counted.
+double leastFramePsnr(const std::string& path, int scale, int& compared) {
+  const std::string up = std::to_string(scale);
+  const ProgramResult result = runProgram(
+      "/usr/bin/ffmpeg",
+      {"-v", "error", "-i", path, "-framerate", "60", "-i", "shot%03d.png", "-filter_complex",
+       "[0:v]settb=1/60,setpts=N,format=rgb24[a];[1:v]settb=1/60,setpts=N,scale=iw*" + up + ":ih*" +
+           up + ":flags=neighbor,format=rgb24[b];[a][b]psnr=stats_file=psnr.txt",
+       "-f", "null", "-"});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  double least = 99;
+  compared = 0;
+  for (const std::string& line : splitLines(readText("psnr.txt"))) {
+    const size_t at = line.find("psnr_avg:");
+    if (at == std::string::npos) continue;
+    ++compared;
+    const std::string value = line.substr(at + 9, line.find(' ', at) - at - 9);
+    if (value != "inf") least = std::min(least, std::stod(value));
+  }
+  return least;
+}
+
+// The card's own files, with song as its music.
+struct SongFolder : CardFolder {
+  explicit SongFolder(const std::string& song) {
+    for (const char* name : {"image.pal", "screenh.dat", "screenl.dat", "effects.s3m"})
+      fs::copy_file(std::string(LARK_ASSETS) + "/" + name, name);
+    fs::copy_file(song, "adlib.s3m");
+  }
+};
+
 }  // namespace
 
 TEST(Record, StreamsAreWhatTheOptionsAsk) {
@@ -367,6 +457,68 @@ TEST(Record, ACardsOwnGreetingIsWhatTheVideoShows) {
   }
 }
 
+// The default recording of the card's own files (a folder without card
+// files): as loud as phones expect, every frame the simulated screen of its
+// moment, and the sound heard from the first frame on. The first audio
+// packet comes before the first frame by the samples the encoder puts
+// before the sound and the player skips (AAC's 1024, Opus's 312).
+TEST(Record, TheDefaultVideos) {
+  struct Case {
+    std::string file;
+    int leadingSamples;
+  };
+  const Case cases[] = {{"x.mp4", 1024}, {"x.webm", 312}};
+  for (const Case& c : cases) {
+    CardFolder folder;
+    ProgramResult result = run(larkcard, {"--record", c.file});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    // The same run on the simulated machine: its sound and its screens.
+    std::vector<std::string> args = {"--sim", "--key-at", "14.5", "--wav", "chip.wav"};
+    for (int k = 0; k < 900; ++k) {
+      char name[32];
+      std::snprintf(name, sizeof name, "shot%03d.png", k);
+      args.insert(args.end(), {"--screenshot-at", number(frameMoment(k, 60)), name});
+    }
+    result = run(larkcard, args);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    expectVideoLoudness(c.file, "chip.wav");
+    int compared = 0;
+    EXPECT_GE(leastFramePsnr(c.file, 2, compared), 40.0) << c.file;
+    EXPECT_EQ(compared, 900) << c.file;
+    const auto [video, audio] = firstPacketTimes(c.file);
+    EXPECT_EQ(video, 0.0) << c.file;
+    // WebM stamps in whole milliseconds.
+    EXPECT_NEAR(audio + c.leadingSamples / 48000.0, video, 0.001) << c.file;
+  }
+}
+
+// Songs of other loudness: one held by its true peak (its peaks stand 17 dB
+// above its loudness), one brought to -16 LUFS.
+TEST(Record, OtherSongsAreBroughtToTheSameLoudness) {
+  for (const char* song : {"adlibsp.s3m", "mpt_AdlibZeroVolumeNote.s3m"}) {
+    SongFolder folder(std::string(LARK_TEST_DATA) + "/corpus/" + song);
+    ProgramResult result = run(larkcard, {"--record", "x.mp4", "--scale", "1", "--fps", "10"});
+    ASSERT_EQ(result.exitCode, 0) << song << ": " << result.err;
+    result = run(larkcard, {"--sim", "--key-at", "14.5", "--wav", "chip.wav"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    expectVideoLoudness("x.mp4", "chip.wav");
+  }
+}
+
+// A card folder without its song makes a silent video, and says so; without
+// a synthesiser (--no-fm) the silence is asked for and nothing is said.
+TEST(Record, AFolderWithoutMusicSaysTheVideoIsSilent) {
+  RecordFolder folder;
+  fs::remove("adlib.s3m");
+  const ProgramResult result =
+      run(larkcard, {"--record", "x.mp4", "--seconds", "0.5", "--scale", "1"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.err, "larkcard: no music in this folder (adlib.s3m): the video is silent\n");
+  EXPECT_EQ(probe("x.mp4")["1.codec_name"], "aac");
+  const std::vector<int16_t> sound = decodeSound("x.mp4");
+  EXPECT_TRUE(std::all_of(sound.begin(), sound.end(), [](int16_t s) { return s == 0; }));
+}
+
 TEST(Record, AFileThatCannotBeWrittenEndsItBeforeAnyWork) {
   struct Case {
     std::string program;
@@ -375,14 +527,27 @@ TEST(Record, AFileThatCannotBeWrittenEndsItBeforeAnyWork) {
     std::string message;
   };
   const std::vector<Case> cases = {
+      // The kind of video and a GIF's rate are the command line's own.
       {larkcard,
        {"--record", "x.avi"},
-       1,
-       "larkcard: x.avi: unknown kind of video (the name must end in .mp4, .webm or .gif)"},
+       2,
+       "larkcard: x.avi: unknown kind of video (the name must end in .mp4, .webm or .gif) (try "
+       "--help)"},
+      {larkcard,
+       {"--record", "x.mkv", "--seconds", "2"},
+       2,
+       "larkcard: x.mkv: unknown kind of video (the name must end in .mp4, .webm or .gif) (try "
+       "--help)"},
       {larkmute,
        {"--record", "mp4"},
-       1,
-       "larkmute: mp4: unknown kind of video (the name must end in .mp4, .webm or .gif)"},
+       2,
+       "larkmute: mp4: unknown kind of video (the name must end in .mp4, .webm or .gif) (try "
+       "--help)"},
+      {larkmute,
+       {"--record", "x.gif", "--fps", "30"},
+       2,
+       "larkmute: a GIF's frame rate must divide 100 and be at most 50 (50, 25, 20, 10, ...) (try "
+       "--help)"},
       {larkcard,
        {"--record", "no/such/folder/x.mp4"},
        1,
@@ -392,9 +557,10 @@ TEST(Record, AFileThatCannotBeWrittenEndsItBeforeAnyWork) {
        1,
        "larkmute: cannot write folder.gif: it is a folder"},
       {larkmute,
-       {"--record", "x.gif", "--fps", "60"},
-       1,
-       "larkmute: a GIF's frame rate must divide 100 and be at most 50 (50, 25, 20, 10, ...)"},
+       {"--record", "x.gif", "--fps", "100"},
+       2,
+       "larkmute: a GIF's frame rate must divide 100 and be at most 50 (50, 25, 20, 10, ...) (try "
+       "--help)"},
       {larkmute,
        {"--record", "x.mp4", "--scale", "13"},
        1,
