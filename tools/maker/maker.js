@@ -164,6 +164,7 @@ var larkMaker = (function () {
   function setPhoto(file) {
     if (!file) return;
     status('Reading ' + file.name + '…');
+    var started = performance.now();
     decode(file).then(function (bitmap) {
       if (bitmap.width < 64 || bitmap.height < 40) {
         showProblems('photo', ['the photo is ' + bitmap.width + ' x ' + bitmap.height +
@@ -173,6 +174,7 @@ var larkMaker = (function () {
       }
       photo = {bitmap: bitmap, width: bitmap.width, height: bitmap.height,
         rgba: bitmapRgba(bitmap), name: file.name};
+      maker.decodeMs = performance.now() - started;
       crop = {zoom: 1, cx: bitmap.width / 2, cy: bitmap.height / 2, moved: false};
       $('zoom').value = 1;
       newWater();
@@ -523,6 +525,7 @@ var larkMaker = (function () {
         if (buildCard(wanted)) {
           ++maker.builds;
           play();
+          if (!maker.firstCardMs) maker.firstCardMs = performance.now();
         }
       } finally {
         maker.busy = 0;
@@ -749,6 +752,7 @@ var larkMaker = (function () {
   drawCrop();
   LarkMaker().then(function (module) {
     M = module;
+    maker.readyMs = performance.now();
     M.FS.writeFile('/template.html', latin1Bytes(data.template));
     M.FS.mkdir('/songs');
     maker.ready = true;
