@@ -6,21 +6,22 @@
 set(LARK_MAKER_DIR ${PROJECT_SOURCE_DIR}/tools/maker)
 set(LARK_CONVERT_DIR ${PROJECT_SOURCE_DIR}/tools/convert)
 
-add_executable(larkmaker ${LARK_MAKER_DIR}/maker_calls.cpp ${LARK_MAKER_DIR}/no_picture_files.cpp
+add_executable(larkmaker ${LARK_MAKER_DIR}/maker_calls.cpp ${PROJECT_SOURCE_DIR}/record/page_recording.cpp
+  ${LARK_MAKER_DIR}/no_picture_files.cpp
   ${LARK_CONVERT_DIR}/card_files.cpp ${LARK_CONVERT_DIR}/resample.cpp
   ${LARK_CONVERT_DIR}/quantise.cpp ${LARK_CONVERT_DIR}/band_colour.cpp ${LARK_CONVERT_DIR}/convert.cpp
   ${PROJECT_SOURCE_DIR}/tools/pack/card_page.cpp ${PROJECT_SOURCE_DIR}/tools/pack/greeting_page.cpp
-  ${PROJECT_SOURCE_DIR}/apps/song_file.cpp ${PROJECT_SOURCE_DIR}/card/greeting_file.cpp
-  ${LARK_WEB_DIR}/page_glyphs.cpp)
+  ${PROJECT_SOURCE_DIR}/apps/song_file.cpp ${LARK_WEB_DIR}/page_glyphs.cpp)
 target_include_directories(larkmaker PRIVATE ${PROJECT_SOURCE_DIR})
-target_link_libraries(larkmaker PRIVATE larkplatform lark_warnings)
+target_link_libraries(larkmaker PRIVATE larkcardlib larkmusic larkplatform lark_warnings)
 # The conversion is the page's heaviest work: a 12-megapixel photo.
 target_compile_options(larkmaker PRIVATE -O3)
 set_target_properties(larkmaker PROPERTIES SUFFIX .js)
 target_link_options(larkmaker PRIVATE -O3 -sMODULARIZE=1 -sEXPORT_NAME=LarkMaker -sSINGLE_FILE=1
   -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sMAXIMUM_MEMORY=2147483648 -sFILESYSTEM=1
-  "-sEXPORTED_FUNCTIONS=['_makerError','_makerConvert','_makerGreetingProblems','_makerSongFault','_makerPage','_malloc','_free']"
-  "-sEXPORTED_RUNTIME_METHODS=['FS','UTF8ToString','stringToUTF8','lengthBytesUTF8']")
+  "-sEXPORTED_FUNCTIONS=['_makerError','_makerConvert','_makerGreetingProblems','_makerSongFault','_makerPage','_makerRecord','_makerVideoError','_makerFrameCount','_makerFrame','_makerSound','_makerSoundCount','_makerSoundRate','_malloc','_free']"
+  "-sEXPORTED_RUNTIME_METHODS=['FS','UTF8ToString','stringToUTF8','lengthBytesUTF8']"
+  -sTOTAL_STACK=1048576)
 
 set(LARK_MAKER_LIBRARIES ${LARK_MAKER_DIR}/node_modules/fflate/umd/index.js
   ${LARK_MAKER_DIR}/node_modules/mediabunny/dist/bundles/mediabunny.min.cjs)
