@@ -128,6 +128,15 @@ TEST_F(Install, EveryProgramHasAManualThatReadsCleanly) {
   }
 }
 
+// The card's own files, and beside them the songs larkconvert --song finds.
+TEST_F(Install, TheCardsFilesAndTheFurtherSongs) {
+  for (const char* file : {"image.pal", "screenh.dat", "screenl.dat", "adlib.s3m", "effects.s3m",
+                           "jingle-bells.s3m", "merry-christmas.s3m", "jasmine-flower.s3m"})
+    EXPECT_EQ(readText(prefix + "/share/larkcard/" + file),
+              readText(std::string(LARK_ASSETS) + "/" + file))
+        << file;
+}
+
 TEST_F(Install, DesktopEntryAndTheIconInEverySize) {
   EXPECT_TRUE(std::filesystem::exists(prefix + "/share/larkcard/image.pal"));
   const std::string entry = readText(prefix + "/share/applications/larkcard.desktop");

@@ -22,6 +22,8 @@ const char usage[] =
     "Usage: larkpack FOLDER -o CARD.html [--template PAGE.html]\n"
     "Writes one web page that plays the card in FOLDER (image.pal, screenh.dat,\n"
     "screenl.dat, and adlib.s3m, effects.s3m and greeting.txt where there are).\n"
+    "A FOLDER without image.pal is the card's own picture (and song, unless it\n"
+    "has its own) with the files it does have, such as a greeting.txt.\n"
     "The folder is read as the card reads it: a folder the card would refuse\n"
     "gets the card's own message and no page.\n"
     "\n"
@@ -74,12 +76,12 @@ std::string templatePath(const std::string& given) {
 }
 
 // Reads the card's files as the card does at its start, in the current
-// directory only, on the simulated machine (nothing shown, no sound); a
-// fault ends the program with the card's message.
+// directory (a folder without a picture: the card's own picture with the
+// folder's other files), on the simulated machine (nothing shown, no
+// sound); a fault ends the program with the card's message.
 bool checkCard(std::string& error) {
   PlatformOptions options;
   options.simulated = true;
-  options.bundledFiles = false;
   options.sim.defaultKey = false;
   if (!platformStart("larkpack", options, false, nullptr, error)) return false;
   fillGreetingLines();
@@ -126,7 +128,7 @@ int main(int argc, char** argv) {
   if (chdir(folder.c_str()) != 0) return fail("cannot open the folder " + folder);
   if (!checkCard(error)) return fail(error);
   std::vector<CardFile> files;
-  if (!readCardFolder(".", files, error)) return fail(error);
+  if (!readCardFolder(".", files, error, bundledFolder("image.pal"))) return fail(error);
   if (!fillCardPage(html, files)) return fail(page + " is not a card page");
   std::ofstream out(output, std::ios::binary);
   if (!(out << html) || !out.flush()) {
