@@ -5,19 +5,23 @@
 # how long after the key it ended, then how late its fade, water and text
 # steps came (from its live trace). The clock's steps, and so the card's
 # wakeups, depend on the hour: TZ sets it (TZ=UTC-20 runs it at 20:00 local
-# time, when the clock moves in 1/128 s steps).
+# time, when the clock moves in 1/128 s steps). LIVE_SCREEN sets the X
+# screen's size (default 1280x1024), LIVE_ARGS the card's options:
+# LIVE_SCREEN=1366x768 LIVE_ARGS=--fullscreen measures the picture stretched
+# to a laptop screen's height, LIVE_ARGS="--fullscreen --integer-scale" the
+# same screen at a whole scale.
 set -e
 program=${1:?usage: live_cpu.sh PROGRAM [SECONDS]}
 seconds=${2:-20}
 here=$(cd "$(dirname "$0")" && pwd)
 out=$(mktemp -d)
 display=:$((50 + $$ % 50))
-Xvfb "$display" -screen 0 1280x1024x24 >/dev/null 2>&1 &
+Xvfb "$display" -screen 0 "${LIVE_SCREEN:-1280x1024}x24" >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null; rm -rf "$out"' EXIT
 sleep 1
 DISPLAY=$display SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} /usr/bin/time -f "%U %S %e" -o "$out/time" \
-  "$program" --trace "$out/trace" &
+  "$program" ${LIVE_ARGS:-} --trace "$out/trace" &
 card=$!
 sleep "$seconds"
 window=$(DISPLAY=$display xdotool search --name "$(basename "$program")" | head -1)
