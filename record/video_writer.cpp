@@ -672,7 +672,3 @@ void videoDiscard(VideoWriter* w) {
   release(w);
   std::remove(temporary.c_str());
 }
-
-std::string videoTemporaryPath(const VideoWriter& writer) {
-  return writer.temporary;
-}

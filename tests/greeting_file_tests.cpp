@@ -1,6 +1,7 @@
 // A card's own greeting: greeting.txt read and checked, its lines centred in
 // the 60-cell field, shown with the built-in lines' timing, and the
 // text cells drawing UTF-8 text with the font's glyphs.
+// Test file labels: web
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -294,6 +295,7 @@ TEST(GreetingFile, OwnLinesRunInTheCircleWithTheBuiltInTiming) {
   EXPECT_EQ(std::vector<std::string>(prints.begin(), prints.begin() + wanted.size()), wanted);
 }
 
+// Test labels: none (it runs larkmute)
 TEST(GreetingFile, ABadFileEndsTheCardBeforeTheGraphicsMode) {
   CardFolder folder;
   folder.writeCard(plainColours);

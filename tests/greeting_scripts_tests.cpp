@@ -3,6 +3,7 @@
 // files themselves (GNU Unifont's unifont.hex read here, not the generated
 // table; Terminus through its own table, which its generator test compares
 // with the console fonts), and the lines the cells cannot show.
+// Test file labels: none
 #include <gtest/gtest.h>
 
 #include <fstream>

@@ -1,5 +1,6 @@
 // The video writer on its own: small frames and tones in, files out,
 // probed and decoded with Debian's ffprobe and ffmpeg.
+// Test file labels: threads
 #include <gtest/gtest.h>
 
 #include <cmath>
