@@ -107,8 +107,7 @@ async function checkPicture(file, folder) {
 
 // The pixels of the greeting row unlike its first (the background), as a
 // string of 0 and 1: the shape of the text shown.
-async function greetingShape(page) {
-  const canvas = await canvasPixels(page);
+function greetingShape(canvas) {
   const background = pixelAt(canvas, 0, greetingRows[0]);
   let shape = '';
   for (let y = greetingRows[0]; y <= greetingRows[1]; ++y)
@@ -116,23 +115,25 @@ async function greetingShape(page) {
   return shape;
 }
 
+// The water's colours repeat every three steps (a little over 0.6 s), so
+// the canvas is read as often as it can be, never on a grid that could
+// meet the same phase each time; the test ends as soon as both are seen.
 test('the card page shows the simulated card; its greeting changes and its water moves',
     async () => {
       const {page, water} = await checkPicture(pageFile, assets);
+      const first = await canvasPixels(page);
       const shapes = new Set();
       let waterMoved = false;
-      let before = await canvasPixels(page);
-      for (let i = 0; i < 16; ++i) {
-        await sleep(500);
+      const deadline = Date.now() + 15000;
+      while (!(waterMoved && shapes.size >= 2) && Date.now() < deadline) {
         const now = await canvasPixels(page);
-        if (water.some((w, k) => w && now.readUInt32BE(k * 4) !== before.readUInt32BE(k * 4)))
+        if (water.some((w, k) => w && now.readUInt32BE(k * 4) !== first.readUInt32BE(k * 4)))
           waterMoved = true;
-        before = now;
-        const shape = await greetingShape(page);
+        const shape = greetingShape(now);
         if (shape.includes('1')) shapes.add(shape);
       }
       assert.ok(waterMoved, 'the water colours never moved');
-      assert.ok(shapes.size >= 2, `${shapes.size} greeting lines shown in 8 s`);
+      assert.ok(shapes.size >= 2, `${shapes.size} greeting lines shown in 15 s`);
       await page.close();
     });
 
@@ -324,33 +325,70 @@ async function drawWaterMask(page, file) {
   fs.writeFileSync(file, Buffer.from(png, 'base64'));
 }
 
-test('larkpack makes a page that plays another card, with its greeting', async () => {
-  const folder = path.join(work, 'second');
-  fs.mkdirSync(folder);
+// larkpack's pages of another card, one for each greeting: the page's
+// greeting row equals the simulated card's in its hold, for text in wide
+// glyphs and right-to-left text alike (the page gets it laid out, with the
+// glyphs it needs).
+const packedGreetings = [
+  ['Latin letters', 'Greetings from the second card'],
+  ['Chinese', '新年快乐，万事如意！'],
+  ['Arabic', 'عام سعيد 2027 سلام'],
+];
+let secondCard = null;
+async function makeSecondCard() {
+  if (secondCard) return secondCard;
+  secondCard = path.join(work, 'second');
+  fs.mkdirSync(secondCard);
   const scratch = await browser.newPage();
   await drawPicture(scratch, path.join(work, 'second.png'));
   await drawWaterMask(scratch, path.join(work, 'second-water.png'));
   await scratch.close();
   execFileSync(tool('larkconvert'), ['--mask', path.join(work, 'second-water.png'),
-    path.join(work, 'second.png'), folder]);
-  fs.writeFileSync(path.join(folder, 'greeting.txt'), 'Greetings from the second card\n');
-  const packed = path.join(work, 'second.html');
+    path.join(work, 'second.png'), secondCard]);
+  return secondCard;
+}
+for (const [what, greeting] of packedGreetings) {
+  test(`larkpack makes a page that plays another card, with its greeting: ${what}`, async () => {
+    const folder = await makeSecondCard();
+    fs.writeFileSync(path.join(folder, 'greeting.txt'), greeting + '\n');
+    const packed = path.join(work, `second-${what.replace(/ /g, '-')}.html`);
+    execFileSync(tool('larkpack'), [folder, '-o', packed, '--template', pageFile]);
+    const {page} = await checkPicture(packed, folder);
+    // The page's greeting is the folder's: in its hold, the row equals the
+    // simulated card's.
+    const canvas = await canvasPixels(page);
+    const elapsed = await page.evaluate(() => performance.now() - larkPage.firstFrameMs);
+    // The first line holds from about 0.7 s to 3.6 s.
+    assert.ok(elapsed > 800 && elapsed < 3500, `the canvas was read ${elapsed} ms in`);
+    const [held] = await simulatedScreens(folder, page, [elapsed / 1000]);
+    const rowColours = new Set();
+    for (let x = 0; x < 640; ++x) rowColours.add(pixelAt(held, x, 40));
+    assert.ok(rowColours.size > 1, 'no greeting shown');
+    for (let y = greetingRows[0]; y <= greetingRows[1]; ++y)
+      for (let x = 0; x < 640; ++x)
+        assert.strictEqual(pixelAt(canvas, x, y), pixelAt(held, x, y), `greeting pixel ${x},${y}`);
+    assert.notStrictEqual(fs.statSync(packed).size, fs.statSync(pageFile).size);
+    await page.close();
+  });
+}
+
+// A folder holding only greeting.txt is a card: larkpack's page is the
+// card's own picture and song with those words, as the desktop card shows
+// that folder.
+test('larkpack makes the card\'s own page with a folder\'s greeting alone', async () => {
+  const folder = path.join(work, 'greeting-only');
+  fs.mkdirSync(folder);
+  fs.writeFileSync(path.join(folder, 'greeting.txt'), 'Only my words\n');
+  const packed = path.join(work, 'greeting-only.html');
   execFileSync(tool('larkpack'), [folder, '-o', packed, '--template', pageFile]);
   const {page} = await checkPicture(packed, folder);
-  // The page's greeting is the folder's: in its hold, the row equals the
-  // simulated card's.
   const canvas = await canvasPixels(page);
   const elapsed = await page.evaluate(() => performance.now() - larkPage.firstFrameMs);
-  // The first line holds from about 0.7 s to 3.6 s.
   assert.ok(elapsed > 800 && elapsed < 3500, `the canvas was read ${elapsed} ms in`);
   const [held] = await simulatedScreens(folder, page, [elapsed / 1000]);
-  const rowColours = new Set();
-  for (let x = 0; x < 640; ++x) rowColours.add(pixelAt(held, x, 40));
-  assert.ok(rowColours.size > 1, 'no greeting shown');
   for (let y = greetingRows[0]; y <= greetingRows[1]; ++y)
     for (let x = 0; x < 640; ++x)
       assert.strictEqual(pixelAt(canvas, x, y), pixelAt(held, x, y), `greeting pixel ${x},${y}`);
-  assert.notStrictEqual(fs.statSync(packed).size, fs.statSync(pageFile).size);
   await page.close();
 });
 
@@ -358,7 +396,6 @@ test('larkpack makes a page that plays another card, with its greeting', async (
 // in that folder, and writes no page.
 test('larkpack refuses the folders the card refuses, with the card\'s message', () => {
   const cases = [
-    ['no palette', {}, []],
     ['a short palette', {'image.pal': 40}, []],
     ['no lower band', {'image.pal': null, 'screenh.dat': null}, []],
     ['a truncated upper band', {'image.pal': null, 'screenh.dat': 3000, 'screenl.dat': null}, []],
@@ -378,12 +415,6 @@ test('larkpack refuses the folders the card refuses, with the card\'s message', 
     assert.ok(!fs.existsSync(out), `${name}: a page was written`);
     const message = pack.stderr.toString();
     assert.match(message, /^larkpack: [^\n]+\n$/, name);
-    // Without a palette the desktop card falls back to its bundled files, so
-    // only the folders with one can be compared.
-    if (!files['image.pal'] && files['image.pal'] !== null) {
-      assert.strictEqual(message, 'larkpack: image.pal: cannot open the palette file\n');
-      continue;
-    }
     const card = spawnSync(tool('larkmute'), ['--sim'], {cwd: folder});
     assert.strictEqual(card.status, 1, name);
     assert.strictEqual(message.replace('larkpack: ', ''),

@@ -56,33 +56,23 @@ FloatImage coverRgba(const uint8_t* rgba, int width, int height, int channels,
 // fits. line is the text of the line, problem the check's message after
 // "line N".
 std::string plainProblem(std::string_view line, const std::string& problem) {
-  const std::string mark = ", character ";
-  const size_t at = problem.find(mark);
-  size_t character = 0;
-  if (at != std::string::npos) character = std::stoul(problem.substr(at + mark.size()));
-  if (problem.find("longer than") != std::string::npos)
-    return ": the line is longer than the card's " + std::to_string(greetingWidth) +
-           " characters; shorten it or split it into two lines";
+  (void)line;
+  if (problem.find("cells, more than") != std::string::npos) {
+    const size_t takes = problem.find("takes ");
+    const std::string cells = problem.substr(takes + 6, problem.find(' ', takes + 6) - takes - 6);
+    return ": the line takes " + cells + " of the card's " + std::to_string(greetingWidth) +
+           " cells (a wide character, as in Chinese, takes two); shorten it or split it into "
+           "two lines";
+  }
+  const size_t colon = problem.find(": ", 1);
+  const std::string where = colon == std::string::npos ? "" : problem.substr(0, colon);
   if (problem.find("not UTF-8") != std::string::npos)
     return ": the text is not readable as UTF-8; type it again";
-  // The character named: the one at its position in the line.
-  size_t pos = 0;
-  char32_t code = 0;
-  std::string_view shown;
-  for (size_t k = 0; k < character && pos < line.size(); ++k) {
-    const size_t start = pos;
-    code = nextCharacter(line, pos);
-    shown = line.substr(start, pos - start);
-  }
-  if (character == 0 || shown.empty()) return problem;
-  const std::string where = ", character " + std::to_string(character);
-  if (code == '\t') return ": the tab character cannot be shown; use spaces";
-  if (code < 0x20 || (code >= 0x7F && code < 0xA0))
+  if (problem.find("control character") != std::string::npos)
     return where + ": an invisible control character cannot be shown; delete it";
-  char number[16];
-  std::snprintf(number, sizeof number, "U+%04X", static_cast<unsigned>(code));
-  return where + ": the card's font has no '" + std::string(shown) + "' (" + number +
-         "); use another letter or leave it out";
+  if (problem.find("font has no") != std::string::npos)
+    return problem + "; use another letter or leave it out";
+  return problem;
 }
 
 }  // namespace
