@@ -47,18 +47,26 @@ bool isRegularFile(const std::string& path) {
 
 }  // namespace
 
-bool readCardFolder(const std::string& folder, std::vector<CardFile>& files, std::string& error) {
+bool readCardFolder(const std::string& folder, std::vector<CardFile>& files, std::string& error,
+                    const std::string& ownFolder) {
   files.clear();
-  const auto add = [&](const char* name) {
+  // Without a palette file the folder is the card's own picture (and song,
+  // where it has none) with the files it has.
+  const bool own = !ownFolder.empty() && !isRegularFile(folder + "/" + requiredFiles[0]);
+  const auto add = [&](const char* name, const std::string& from) {
     files.emplace_back(name, "");
-    if (readWhole(folder + "/" + name, files.back().second)) return true;
+    if (readWhole(from + "/" + name, files.back().second)) return true;
     error = std::string("cannot read ") + name;
     return false;
   };
   for (const char* name : requiredFiles)
-    if (!add(name)) return false;
-  for (const char* name : optionalFiles)
-    if (isRegularFile(folder + "/" + name) && !add(name)) return false;
+    if (!add(name, own ? ownFolder : folder)) return false;
+  for (const char* name : optionalFiles) {
+    const bool here = isRegularFile(folder + "/" + name);
+    const bool theCards =
+        own && std::string(name) != greetingFileName && isRegularFile(ownFolder + "/" + name);
+    if ((here || theCards) && !add(name, here ? folder : ownFolder)) return false;
+  }
   // The greeting goes in laid out, with the glyphs it needs.
   if (files.back().first != greetingFileName) return true;
   PageGreeting greeting;
