@@ -202,11 +202,22 @@ void fullscreenByKeys(LiveRun& r) {
   r.before = grabWindow(r.display, r.window);
   const std::string id = std::to_string(r.window);
   xdotool(r.display, {"key", "--window", id, "F11"});
-  sleepFor(0.8);
-  r.image = grabWindow(r.display, r.window);
+  // Fullscreen once the whole screen is the window's and its picture is
+  // drawn there down to the bottom row; back once the window has its own
+  // size again.
+  for (int tries = 0; tries < 200; ++tries) {
+    sleepFor(0.05);
+    r.image = grabWindow(r.display, r.window);
+    if (r.image.width == 1366 && r.image.height == 768 && r.image.at(683, 767) != 0 &&
+        std::count(r.image.pixels.begin(), r.image.pixels.end(), fadedInBlue) > 10000)
+      break;
+  }
   xdotool(r.display, {"key", "--window", id, "alt+Return"});
-  sleepFor(0.8);
-  r.geometry = geometryOf(r);
+  for (int tries = 0; tries < 200; ++tries) {
+    sleepFor(0.05);
+    r.geometry = geometryOf(r);
+    if (r.geometry.find("WIDTH=640\n") != std::string::npos) break;
+  }
   pressKey(r);
 }
 
