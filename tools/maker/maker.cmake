@@ -7,7 +7,6 @@ set(LARK_MAKER_DIR ${PROJECT_SOURCE_DIR}/tools/maker)
 set(LARK_CONVERT_DIR ${PROJECT_SOURCE_DIR}/tools/convert)
 
 add_executable(larkmaker ${LARK_MAKER_DIR}/maker_calls.cpp ${PROJECT_SOURCE_DIR}/record/page_recording.cpp
-  ${LARK_MAKER_DIR}/no_picture_files.cpp
   ${LARK_CONVERT_DIR}/card_files.cpp ${LARK_CONVERT_DIR}/resample.cpp
   ${LARK_CONVERT_DIR}/quantise.cpp ${LARK_CONVERT_DIR}/convert.cpp
   ${PROJECT_SOURCE_DIR}/tools/pack/card_page.cpp ${PROJECT_SOURCE_DIR}/tools/pack/greeting_page.cpp
