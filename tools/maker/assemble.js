@@ -52,8 +52,18 @@ const put = (mark, text) => {
   if (!page.includes(mark)) throw new Error(`assemble.js: ${options.shell} has no ${mark}`);
   page = page.replace(mark, () => text);
 };
+// A library's licence, from its package's folder, as a comment before it.
+function licenceComment(file) {
+  let dir = path.dirname(file);
+  while (!fs.existsSync(path.join(dir, 'package.json'))) dir = path.dirname(dir);
+  const name = fs.readdirSync(dir).find((f) => /^(licen[cs]e|copying)/i.test(f));
+  if (!name) throw new Error(`assemble.js: ${dir} has no licence file`);
+  const text = fs.readFileSync(path.join(dir, name), 'utf8').replace(/\*\//g, '* /');
+  return `/* ${path.basename(dir)}: ${name}\n${text}*/\n`;
+}
 put('<!--lark:libraries-->', libraries.map((file) =>
-  `<script>\n${scriptText(fs.readFileSync(file, 'utf8'))}\n</script>`).join('\n'));
+  `<script>\n${scriptText(licenceComment(file) + fs.readFileSync(file, 'utf8'))}\n</script>`)
+    .join('\n'));
 put('<!--lark:module-->', `<script>\n${scriptText(fs.readFileSync(options.module, 'utf8'))}\n</script>`);
 put('<!--lark:data-->', `<script id="maker-data" type="application/json">${json}</script>`);
 put('<script src="maker.js"></script>',
