@@ -18,17 +18,18 @@ file(GLOB LARK_PLATFORM_CORE CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/platform/*.
 list(REMOVE_ITEM LARK_PLATFORM_CORE ${PROJECT_SOURCE_DIR}/platform/png_writer.cpp)
 add_subdirectory(ym3812)
 add_subdirectory(cli)
+add_subdirectory(platform/io)
 add_library(larkplatform STATIC ${LARK_PLATFORM_CORE} ${LARK_WEB_DIR}/no_png_writer.cpp)
 target_include_directories(larkplatform PUBLIC ${PROJECT_SOURCE_DIR})
 target_compile_definitions(larkplatform PRIVATE LARK_DATA_DIR="" LARK_SOURCE_ASSETS="")
-target_link_libraries(larkplatform PUBLIC lark_warnings PRIVATE larkcli larkym3812)
+target_link_libraries(larkplatform PUBLIC lark_warnings larkio PRIVATE larkcli larkym3812)
 add_subdirectory(card)
 add_subdirectory(music)
 
 # The page without card files: larkcard on the web backend, its script, the
 # wasm and the audio worklet in one file. No threads: a page opened from
 # disk cannot start them.
-add_executable(larkpage ${PROJECT_SOURCE_DIR}/apps/larkcard.cpp
+add_executable(larkpage ${PROJECT_SOURCE_DIR}/apps/larkcard.cpp ${PROJECT_SOURCE_DIR}/apps/song_file.cpp
   ${PROJECT_SOURCE_DIR}/apps/card_main.cpp ${LARK_WEB_DIR}/web_backend.cpp
   ${LARK_WEB_DIR}/web_start.cpp)
 target_link_libraries(larkpage PRIVATE larkcardlib larkmusic larkplatform larkcli)

@@ -5,9 +5,13 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "card/greeting_file.h"
 #include "cli/command_line.h"
+#include "platform/io/last_handler.h"
+#include "platform/io/read_file.h"
+#include "platform/io/write_file.h"
 #include "tools/convert/convert.h"
 #include "tools/convert/png_io.h"
 
@@ -69,27 +73,38 @@ Parsed parseArguments(int argc, char** argv, Arguments& args, std::string& error
   return Parsed::run;
 }
 
-}  // namespace
+// The folders from folder up that do not exist yet, deepest first: made for
+// the card, and taken away again when its files cannot be written.
+std::vector<std::filesystem::path> missingFolders(const std::string& folder) {
+  std::vector<std::filesystem::path> missing;
+  std::error_code ignored;
+  for (std::filesystem::path p = std::filesystem::absolute(folder, ignored).lexically_normal();
+       !p.empty() && !std::filesystem::exists(p, ignored); p = p.parent_path()) {
+    missing.push_back(p);
+    if (p == p.parent_path()) break;
+  }
+  return missing;
+}
 
-int main(int argc, char** argv) {
+int convert(int argc, char** argv) {
   Arguments args;
   std::string error;
   const int status =
       parsedOutcome(parseArguments(argc, argv, args, error), "larkconvert", usage, error);
   if (status >= 0) return status;
   // The greeting is checked before anything is written.
-  Bytes greeting;
+  std::string greeting;
   if (!args.greeting.empty()) {
-    if (!readFileBytes(args.greeting, greeting, error)) return fail(error);
+    if (!readWholeFile(args.greeting, greetingFileLimit, greeting, error)) return fail(error);
     static GreetingText text;
-    const std::string_view bytes(reinterpret_cast<const char*>(greeting.data()), greeting.size());
-    if (!parseGreeting(bytes, args.greeting, text, error)) return fail(error);
+    if (!parseGreeting(greeting, args.greeting, text, error)) return fail(error);
   }
+  const std::string greetingPath = args.folder + "/" + greetingFileName;
   if (args.picture.empty()) {
     std::error_code ignored;
     if (!std::filesystem::is_directory(args.folder, ignored))
       return fail(args.folder + ": no such folder");
-    return writeFileBytes(args.folder + "/" + greetingFileName, greeting, error) ? 0 : fail(error);
+    return writeWholeFile(greetingPath, greeting, error) ? 0 : fail(error);
   }
   FloatImage picture;
   int width = 0, height = 0;
@@ -97,16 +112,33 @@ int main(int argc, char** argv) {
   std::vector<uint8_t> water;
   if (!args.mask.empty() && !waterFromMaskFile(args.mask, width, height, water, error))
     return fail(error);
-  std::error_code made;
-  std::filesystem::create_directories(args.folder, made);
-  if (made) return fail("cannot make the folder " + args.folder + ": " + made.message());
   const ConvertedCard card = convertPicture(picture, water);
-  if (!writeCardFiles(args.folder, card.palette, card.picture, error)) return fail(error);
-  if (!greeting.empty() && !writeFileBytes(args.folder + "/" + greetingFileName, greeting, error))
-    return fail(error);
+  // The card files, the greeting and the preview are written together: all
+  // of them, or none and whatever was there stays.
+  const CardFiles files = cardFiles(card.palette, card.picture);
+  std::vector<FileToWrite> set = cardFileSet(args.folder, files);
+  if (!greeting.empty()) set.push_back({greetingPath, greeting});
+  std::string preview;
   if (!args.preview.empty()) {
     const RgbImage shown{640, 480, screenRgb(card.palette, card.picture, 0.900000095f)};
-    if (!writePng(args.preview, shown, error)) return fail(error);
+    if (!pngBytes(shown, preview, error))
+      return fail("cannot write " + args.preview + ": " + error);
+    set.push_back({args.preview, preview});
+  }
+  const std::vector<std::filesystem::path> made = missingFolders(args.folder);
+  std::error_code making;
+  std::filesystem::create_directories(args.folder, making);
+  if (making) return fail("cannot make the folder " + args.folder + ": " + making.message());
+  if (!writeFileSet(set, error)) {
+    std::error_code ignored;
+    for (const std::filesystem::path& folder : made) std::filesystem::remove(folder, ignored);
+    return fail(error);
   }
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return runMain("larkconvert", convert, argc, argv);
 }

@@ -8,12 +8,17 @@
 #include <memory>
 #include <vector>
 
+#include "platform/io/read_file.h"
+
 // jpeglib.h needs FILE and size_t declared first.
 #include <jpeglib.h>
 
 namespace {
 
 constexpr int largestSide = 65535;
+// What a picture's decoders may take in buffers of their own (a progressive
+// JPEG's coefficients): the picture budget's largest in RGBA, and more.
+constexpr long decoderMemory = 1L << 30;
 
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
@@ -27,11 +32,23 @@ void overWhite(const uint8_t* rgba, int width, uint8_t* rgb) {
       rgb[c] = static_cast<uint8_t>((rgba[c] * rgba[3] + 255 * (255 - rgba[3]) + 127) / 255);
 }
 
-bool sizeAllowed(const std::string& path, int width, int height, std::string& error) {
-  if (width > 0 && height > 0 && width <= largestSide && height <= largestSide) return true;
-  error = path + ": picture size out of range";
+}  // namespace
+
+bool pictureSizeAllowed(const std::string& path, uint64_t width, uint64_t height,
+                        std::string& error) {
+  if (width == 0 || height == 0 || width > largestSide || height > largestSide) {
+    error = path + ": picture size " + std::to_string(width) + " x " + std::to_string(height) +
+            " out of range";
+    return false;
+  }
+  if (width * height <= picturePixelBudget) return true;
+  error = path + ": the picture is " + std::to_string(width) + " x " + std::to_string(height) +
+          ", " + std::to_string(width * height / 1000000) + " megapixels; at most " +
+          std::to_string(picturePixelBudget / 1000000) + " can be made into a card";
   return false;
 }
+
+namespace {
 
 // PNG -------------------------------------------------------------------------
 
@@ -87,7 +104,16 @@ bool readPng(std::FILE* file, const std::string& path, const PictureSize& size,
     return false;
   }
   png_init_io(png, file);
+  // No chunk of text or metadata may take more than the picture's rows do.
+  png_set_user_limits(png, largestSide, largestSide);
+  png_set_chunk_malloc_max(png, 64u << 20);
   png_read_info(png, info);
+  // The size is checked against the budget before any buffer is made.
+  if (!pictureSizeAllowed(path, png_get_image_width(png, info), png_get_image_height(png, info),
+                          error)) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return false;
+  }
   png_set_expand(png);  // palette and small greys to 8 bits, transparency to alpha
   png_set_strip_16(png);
   png_set_gray_to_rgb(png);
@@ -96,8 +122,7 @@ bool readPng(std::FILE* file, const std::string& path, const PictureSize& size,
   read->width = static_cast<int>(png_get_image_width(png, info));
   read->height = static_cast<int>(png_get_image_height(png, info));
   read->channels = png_get_channels(png, info);
-  const bool sized =
-      sizeAllowed(path, read->width, read->height, error) && size(read->width, read->height, error);
+  const bool sized = size(read->width, read->height, error);
   if (sized) pngRows(png, *read, row);
   png_destroy_read_struct(&png, &info, nullptr);
   return sized;
@@ -149,13 +174,18 @@ bool readJpeg(std::FILE* file, const std::string& path, const PictureSize& size,
   }
   jpeg_create_decompress(&info);
   jpeg_stdio_src(&info, file);
+  info.mem->max_memory_to_use = decoderMemory;
   jpeg_read_header(&info, TRUE);
+  if (!pictureSizeAllowed(path, info.image_width, info.image_height, error)) {
+    jpeg_destroy_decompress(&info);
+    return false;
+  }
   const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
   info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
   jpeg_start_decompress(&info);
   const int width = static_cast<int>(info.output_width);
   const int height = static_cast<int>(info.output_height);
-  if (!sizeAllowed(path, width, height, error) || !size(width, height, error)) {
+  if (!size(width, height, error)) {
     jpeg_destroy_decompress(&info);
     return false;
   }
@@ -177,8 +207,9 @@ bool readJpeg(std::FILE* file, const std::string& path, const PictureSize& size,
 
 bool readPictureRows(const std::string& path, const PictureSize& size, const PictureRow& row,
                      std::string& error) {
-  const File file(std::fopen(path.c_str(), "rb"));
-  if (!file) return error = path + ": " + std::strerror(errno), false;
+  uint64_t length = 0;
+  const File file(openFileForReading(path, pictureFileLimit, length, error));
+  if (!file) return false;
   unsigned char head[8] = {};
   const size_t got = std::fread(head, 1, sizeof head, file.get());
   std::rewind(file.get());

@@ -7,13 +7,14 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "card/card.h"
 #include "cli/command_line.h"
+#include "platform/io/last_handler.h"
+#include "platform/io/read_file.h"
+#include "platform/io/write_file.h"
 #include "platform/machine.h"
 #include "tools/pack/card_page.h"
 
@@ -37,14 +38,10 @@ int fail(const std::string& message) {
   return 1;
 }
 
-bool readWhole(const std::string& path, std::string& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream text;
-  text << in.rdbuf();
-  bytes = text.str();
-  return !in.bad();
-}
+// The card page is built at about half a megabyte; the card's files are far
+// smaller than a module may be.
+constexpr uint64_t pageLimit = 16u << 20;
+constexpr uint64_t cardFileLimit = 1u << 20;
 
 // The card reads only regular files: a folder or a device in a file's place
 // counts as missing.
@@ -132,9 +129,7 @@ Parsed parse(int argc, char** argv, std::string& folder, std::string& output, st
   return Parsed::run;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int pack(int argc, char** argv) {
   std::string folder, output, page, error;
   const int status =
       parsedOutcome(parse(argc, argv, folder, output, page, error), "larkpack", usage, error);
@@ -142,25 +137,26 @@ int main(int argc, char** argv) {
   output = absolutePath(output);
   page = absolutePath(templatePath(page));
   std::string html;
-  if (!readWhole(page, html)) return fail("cannot read the card page " + page);
+  if (!readWholeFile(page, pageLimit, html, error)) return fail("the card page " + error);
   if (chdir(folder.c_str()) != 0) return fail("cannot open the folder " + folder);
   checkCard();
   std::vector<CardFile> files;
   for (const char* name : requiredFiles) {
     files.emplace_back(name, "");
-    if (!readWhole(name, files.back().second)) return fail(std::string("cannot read ") + name);
+    if (!readWholeFile(name, cardFileLimit, files.back().second, error)) return fail(error);
   }
   for (const char* name : optionalFiles) {
     if (!isRegularFile(name)) continue;
     files.emplace_back(name, "");
-    if (!readWhole(name, files.back().second)) return fail(std::string("cannot read ") + name);
+    if (!readWholeFile(name, cardFileLimit, files.back().second, error)) return fail(error);
   }
   if (!fillCardPage(html, files)) return fail(page + " is not a card page");
-  std::ofstream out(output, std::ios::binary);
-  if (!(out << html) || !out.flush()) {
-    out.close();
-    std::remove(output.c_str());
-    return fail("cannot write " + output);
-  }
+  if (!writeWholeFile(output, html, error)) return fail(error);
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return runMain("larkpack", pack, argc, argv);
 }
