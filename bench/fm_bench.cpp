@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/fm_synth.h"
+#include "platform/sound/fm_synth.h"
 
 #include "reference/reference_opl.h"
 #include "ym3812/ym3812.h"

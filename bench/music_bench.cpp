@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "music/music.h"
-#include "platform/fm_synth.h"
-#include "platform/machine.h"
+#include "platform/pc/machine.h"
+#include "platform/sound/fm_synth.h"
 #include "platform/startup.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "music/music.h"
 #include "music/pattern_stream.h"
 #include "music/sequencer.h"
-#include "platform/files.h"
+#include "platform/pc/files.h"
 #include "platform/startup.h"
 
 namespace {

@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/files.h"
-#include "platform/machine.h"
+#include "platform/pc/files.h"
+#include "platform/pc/machine.h"
 #include "platform/platform.h"
-#include "platform/render_backend.h"
-#include "platform/sim_backend.h"
+#include "platform/sim/render_backend.h"
+#include "platform/sim/sim_backend.h"
 
 namespace {
 bool started = false;

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "cli/command_line.h"
-#include "platform/dac.h"
-#include "platform/fm_synth.h"
-#include "platform/machine.h"
+#include "platform/pc/dac.h"
+#include "platform/pc/machine.h"
 #include "platform/platform.h"
+#include "platform/sound/fm_synth.h"
 #include "record/video_writer.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio_timeline.h"
-#include "platform/machine.h"
+#include "platform/pc/machine.h"
 #include "platform/platform.h"
+#include "platform/sound/audio_timeline.h"
 #include "platform/startup.h"
 #include "support/card_fixture.h"
 #include "support/program_run.h"

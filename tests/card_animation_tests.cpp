@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "card/card.h"
-#include "platform/machine.h"
+#include "platform/pc/machine.h"
 #include "platform/platform.h"
 #include "platform/startup.h"
 #include "support/card_fixture.h"

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/opl2.h"
+#include "platform/pc/opl2.h"
 
 namespace {
 

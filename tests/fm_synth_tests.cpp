@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/fm_synth.h"
-#include "platform/opl2.h"
+#include "platform/pc/opl2.h"
+#include "platform/sound/fm_synth.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 
 #include "card/card.h"
 #include "card/greeting_file.h"
-#include "platform/font8x16.h"
+#include "platform/pc/font8x16.h"
+#include "platform/pc/screen.h"
 #include "platform/platform.h"
-#include "platform/screen.h"
 #include "platform/startup.h"
 #include "support/card_fixture.h"
 #include "support/program_run.h"

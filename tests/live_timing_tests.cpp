@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/clock_step.h"
-#include "platform/sound_ramp.h"
+#include "platform/live/clock_step.h"
+#include "platform/sound/sound_ramp.h"
 
 namespace {
 

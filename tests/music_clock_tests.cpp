@@ -9,9 +9,9 @@
 
 #include "music/music.h"
 #include "music/song_tables.h"
-#include "platform/fm_synth.h"
-#include "platform/machine.h"
+#include "platform/pc/machine.h"
 #include "platform/platform.h"
+#include "platform/sound/fm_synth.h"
 #include "platform/startup.h"
 #include "support/card_fixture.h"
 #include "support/s3m_builder.h"

@@ -3,9 +3,9 @@
 
 #include <vector>
 
-#include "platform/dac.h"
+#include "platform/pc/dac.h"
+#include "platform/pc/screen.h"
 #include "platform/platform.h"
-#include "platform/screen.h"
 #include "support/card_fixture.h"
 
 TEST(Dac, WritesRunThroughEntriesKeepingSixBits) {

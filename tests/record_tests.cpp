@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/font8x16.h"
+#include "platform/pc/font8x16.h"
 #include "platform/platform.h"
 #include "support/card_fixture.h"
 #include "support/player_song.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/screen_view.h"
-#include "platform/window_fit.h"
+#include "platform/live/window_fit.h"
+#include "platform/pc/screen_view.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/wav_writer.h"
+#include "platform/sound/wav_writer.h"
 
 namespace {
 

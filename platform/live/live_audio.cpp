@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <thread>
 
-#include "platform/audio_timeline.h"
 #include "platform/live/live_input.h"
-#include "platform/sound_ramp.h"
+#include "platform/sound/audio_timeline.h"
+#include "platform/sound/sound_ramp.h"
 
 #ifdef LARK_HAVE_ALSA
 #include <alsa/asoundlib.h>

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/machine.h"
+#include "platform/pc/machine.h"
 #include "platform/startup.h"
 
 // Opens the window (unless options.window is false) and the audio device

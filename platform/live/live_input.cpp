@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <chrono>
 
-#include "platform/clock_step.h"
+#include "platform/live/clock_step.h"
 #include "platform/live/live_audio.h"
 #include "platform/live/live_window.h"
 #include "platform/steady_clock.h"

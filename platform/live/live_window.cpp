@@ -8,9 +8,9 @@
 
 #include "platform/live/live_input.h"
 #include "platform/live/live_x11.h"
+#include "platform/live/window_fit.h"
+#include "platform/pc/screen_view.h"
 #include "platform/platform.h"
-#include "platform/screen_view.h"
-#include "platform/window_fit.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <chrono>
 #include <string>
 
-#include "platform/machine.h"
+#include "platform/pc/machine.h"
 #include "platform/startup.h"
 
 // Opens the window named program; false with error set when it cannot

@@ -14,8 +14,10 @@ endif()
 # The platform core as the desktop builds it, with our own YM3812 core, but
 # for the PNG writer of the simulated machine's screenshots: the browser
 # build has no PNG library.
-file(GLOB LARK_PLATFORM_CORE CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/platform/*.cpp)
-list(REMOVE_ITEM LARK_PLATFORM_CORE ${PROJECT_SOURCE_DIR}/platform/png_writer.cpp)
+file(GLOB LARK_PLATFORM_CORE CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/platform/*.cpp
+  ${PROJECT_SOURCE_DIR}/platform/pc/*.cpp ${PROJECT_SOURCE_DIR}/platform/sim/*.cpp
+  ${PROJECT_SOURCE_DIR}/platform/sound/*.cpp)
+list(REMOVE_ITEM LARK_PLATFORM_CORE ${PROJECT_SOURCE_DIR}/platform/sim/png_writer.cpp)
 add_subdirectory(ym3812)
 add_subdirectory(cli)
 add_subdirectory(platform/io)

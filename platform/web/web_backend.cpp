@@ -10,11 +10,11 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/audio_timeline.h"
-#include "platform/dac.h"
-#include "platform/files.h"
+#include "platform/pc/dac.h"
+#include "platform/pc/files.h"
+#include "platform/pc/screen_view.h"
 #include "platform/platform.h"
-#include "platform/screen_view.h"
+#include "platform/sound/audio_timeline.h"
 #include "platform/web/page_calls.h"
 
 namespace {

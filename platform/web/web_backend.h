@@ -3,7 +3,7 @@
 // the FM synthesiser's sound fed to the page's audio output.
 #pragma once
 
-#include "platform/machine.h"
+#include "platform/pc/machine.h"
 
 // The page's backend, with the card files the page carries put in memory.
 // fmPresent tells whether a synthesiser answers: withSound and the page has

@@ -5,8 +5,8 @@
 #include <random>
 
 #include "music/music.h"
-#include "platform/machine.h"
-#include "platform/opl2.h"
+#include "platform/pc/machine.h"
+#include "platform/pc/opl2.h"
 #include "platform/startup.h"
 #include "reference/reference_opl.h"
 #include "ym3812/ym3812.h"

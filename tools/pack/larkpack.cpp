@@ -15,7 +15,7 @@
 #include "platform/io/last_handler.h"
 #include "platform/io/read_file.h"
 #include "platform/io/write_file.h"
-#include "platform/machine.h"
+#include "platform/pc/machine.h"
 #include "tools/pack/card_page.h"
 
 namespace {

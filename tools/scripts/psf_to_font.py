@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Turns 8x16 PSF console fonts into the card's glyph table.
 
-Usage: psf_to_font.py FONT.psf.gz... > platform/font8x16.cpp
+Usage: psf_to_font.py FONT.psf.gz... > platform/pc/font8x16.cpp
 
 Every character of the ranges below that one of the fonts has goes into the
 table, sorted by code point; when several fonts have it, the first one named
@@ -88,8 +88,8 @@ def main():
     print("// leftmost pixel, sorted by character. Made by tools/scripts/psf_to_font.py (do not")
     print("// edit) from Terminus Font, Debian console-setup-linux:")
     print("// %s." % names)
-    print("// SIL Open Font License 1.1, see platform/FONT-LICENSE.")
-    print('#include "platform/font8x16.h"')
+    print("// SIL Open Font License 1.1, see platform/pc/FONT-LICENSE.")
+    print('#include "platform/pc/font8x16.h"')
     print()
     print("// clang-format off")
     print("const FontGlyph fontGlyphs[] = {")

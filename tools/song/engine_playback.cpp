@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "music/music.h"
-#include "platform/files.h"
-#include "platform/machine.h"
+#include "platform/pc/files.h"
+#include "platform/pc/machine.h"
 #include "platform/startup.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/clock_step.h"
+#include "platform/live/clock_step.h"
 
 #include <cmath>
 

@@ -1,12 +1,12 @@
-#include "platform/sim_backend.h"
+#include "platform/sim/sim_backend.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
 
-#include "platform/audio_timeline.h"
-#include "platform/png_writer.h"
+#include "platform/sim/png_writer.h"
+#include "platform/sound/audio_timeline.h"
 
 namespace {
 

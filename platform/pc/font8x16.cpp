@@ -2,8 +2,8 @@
 // leftmost pixel, sorted by character. Made by tools/scripts/psf_to_font.py (do not
 // edit) from Terminus Font, Debian console-setup-linux:
 // Lat15-Terminus16, Uni2-Terminus16, Uni3-Terminus16.
-// SIL Open Font License 1.1, see platform/FONT-LICENSE.
-#include "platform/font8x16.h"
+// SIL Open Font License 1.1, see platform/pc/FONT-LICENSE.
+#include "platform/pc/font8x16.h"
 
 // clang-format off
 const FontGlyph fontGlyphs[] = {

@@ -1,4 +1,4 @@
-#include "platform/audio_timeline.h"
+#include "platform/sound/audio_timeline.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/dac.h"
-#include "platform/screen.h"
+#include "platform/pc/dac.h"
+#include "platform/pc/screen.h"
 
 // Pixels x1..x2 (inclusive) of row y.
 struct ViewSpan {

@@ -1,4 +1,4 @@
-#include "platform/screen_view.h"
+#include "platform/pc/screen_view.h"
 
 #include <cstring>
 

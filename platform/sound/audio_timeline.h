@@ -12,9 +12,9 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/fm_synth.h"
 #include "platform/recording_hooks.h"
-#include "platform/wav_writer.h"
+#include "platform/sound/fm_synth.h"
+#include "platform/sound/wav_writer.h"
 
 struct AudioTimeline {
   FmSynth* synth = nullptr;  // null: the timeline is silence

@@ -1,6 +1,6 @@
 // opl2.cpp - the YM3812 port model: register latch, timers and status byte,
 // and the filter that keeps the sound generator to the OPL2's wave-select rule.
-#include "platform/opl2.h"
+#include "platform/pc/opl2.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "platform/music_queue.h"
+#include "platform/pc/music_queue.h"
 
 #include <algorithm>
 #include <cctype>

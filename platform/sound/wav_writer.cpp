@@ -15,7 +15,7 @@
 //   34      2     16, bits per sample
 //   36      4     "data"
 //   40      4     data size in bytes          (filled on close)
-#include "platform/wav_writer.h"
+#include "platform/sound/wav_writer.h"
 
 #include <bit>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "platform/sound_ramp.h"
+#include "platform/sound/sound_ramp.h"
 
 void rampSamples(const SoundRamp& ramp, int64_t first, int16_t* samples, int count) {
   if (ramp.start < 0) return;

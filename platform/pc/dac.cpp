@@ -1,4 +1,4 @@
-#include "platform/dac.h"
+#include "platform/pc/dac.h"
 
 #include "platform/platform.h"
 

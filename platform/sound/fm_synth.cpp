@@ -2,7 +2,7 @@
 // register writes in front of our YM3812 core, which runs at the chip's own
 // rate so that one generated sample is one output sample. Each write lands
 // on the sample it is stamped with.
-#include "platform/fm_synth.h"
+#include "platform/sound/fm_synth.h"
 
 #include <array>
 #include <atomic>
@@ -71,7 +71,7 @@ void generate(FmSynth& synth, int16_t* out, int64_t count) {
 FmSynth* fmSynthCreate() {
   auto* synth = new FmSynth{};
   ym3812Reset(synth->chip);
-  // The port model in front (platform/opl2.cpp) already applies the wave
+  // The port model in front (platform/pc/opl2.cpp) already applies the wave
   // select rule and never passes 01h on.
   ym3812Write(synth->chip, 0x01, 0x20);
   synth->queue.resize(initialQueueSize);

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "platform/dac.h"
-#include "platform/screen.h"
+#include "platform/pc/dac.h"
+#include "platform/pc/screen.h"
 
 // 640x480 RGB, 3 bytes per pixel: colour index k shown with DAC entry k.
 void screenToRgb(const Screen& screen, const Dac& dac, uint8_t* rgb);

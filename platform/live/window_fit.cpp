@@ -1,4 +1,4 @@
-#include "platform/window_fit.h"
+#include "platform/live/window_fit.h"
 
 #include <algorithm>
 

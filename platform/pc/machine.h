@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/dac.h"
-#include "platform/music_queue.h"
-#include "platform/opl2.h"
-#include "platform/screen.h"
+#include "platform/pc/dac.h"
+#include "platform/pc/music_queue.h"
+#include "platform/pc/opl2.h"
+#include "platform/pc/screen.h"
 
 // What a backend shows: the screen's colour indices and the DAC that turns
 // them into colours. Both stay valid (and change in place) while the machine

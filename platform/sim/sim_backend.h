@@ -3,7 +3,7 @@
 // time. Deterministic: the same options give the same trace every run.
 #pragma once
 
-#include "platform/machine.h"
+#include "platform/pc/machine.h"
 #include "platform/startup.h"
 
 #include <string>

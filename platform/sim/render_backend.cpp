@@ -1,10 +1,10 @@
-#include "platform/render_backend.h"
+#include "platform/sim/render_backend.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-#include "platform/audio_timeline.h"
+#include "platform/sound/audio_timeline.h"
 #include "platform/startup.h"
 #include "platform/steady_clock.h"
 

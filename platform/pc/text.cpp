@@ -2,7 +2,7 @@
 // glyph looked up in the font table.
 #include <algorithm>
 
-#include "platform/font8x16.h"
+#include "platform/pc/font8x16.h"
 #include "platform/platform.h"
 
 const uint8_t* findGlyph(char32_t code) {

@@ -1,9 +1,9 @@
-#include "platform/screen.h"
+#include "platform/pc/screen.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "platform/font8x16.h"
+#include "platform/pc/font8x16.h"
 #include "platform/platform.h"
 
 void screenClear(Screen& screen) {
