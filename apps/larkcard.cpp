@@ -7,6 +7,7 @@
 #include "apps/song_file.h"
 #include "music/music.h"
 #include "music/s3m_layout.h"
+#include "platform/io/last_handler.h"
 #include "platform/platform.h"
 
 namespace {
@@ -46,5 +47,7 @@ void loadSong(const char* name) {
 
 int main(int argc, char** argv) {
   static const SoundSteps sound = {startSound, loadSong, stopMusic};
-  return cardMain("larkcard", argc, argv, &sound);
+  return runMain(
+      "larkcard", [](int count, char** args) { return cardMain("larkcard", count, args, &sound); },
+      argc, argv);
 }

@@ -15,7 +15,7 @@
 #include "platform/io/last_handler.h"
 #include "platform/io/write_file.h"
 #include "platform/platform.h"
-#include "platform/wav_writer.h"
+#include "platform/sound/wav_writer.h"
 #include "platform/startup.h"
 
 namespace {
@@ -250,6 +250,7 @@ void rawTerminal() {
   raw.c_cc[VTIME] = 0;
   terminalRaw = tcsetattr(0, TCSANOW, &raw) == 0;
   std::atexit(restoreTerminal);
+  platformOnInterruptExit(restoreTerminal);  // tcsetattr may be called from a handler
 }
 
 // Keys from the terminal; a pause shows on the status line at once, since

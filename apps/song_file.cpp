@@ -63,8 +63,9 @@ int adlibInstruments(const Bytes& b, size_t orders, size_t instruments) {
   return adlib;
 }
 
-// What is wrong with a module of these bytes, for the song or the effects
-// module; empty when nothing is.
+// What is wrong with a module of these bytes; empty when nothing is. A
+// song's first order must play unless only the card plays it (the card loads
+// such a module and stays silent, as it always has).
 std::string moduleFault(const Bytes& b, const std::string& path, bool song) {
   if (b.data.empty()) return path + " is empty";
   if (!isS3m(b)) return path + " is not an S3M module";
@@ -111,5 +112,6 @@ std::string effectsFault(const std::string& path) {
 }
 
 std::string cardModuleFault(std::string_view bytes, const std::string& name, bool song) {
-  return moduleFault(asBytes(bytes), name, song);
+  (void)song;  // the song and the effects module are checked alike
+  return moduleFault(asBytes(bytes), name, false);
 }

@@ -1,8 +1,11 @@
 // options.cpp - the card's command line: the simulated machine's options and
 // the live window's.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "cli/command_line.h"
+#include "platform/sound/wav_writer.h"
 #include "platform/startup.h"
 
 std::string platformUsage(const char* program, bool withSound) {
@@ -14,7 +17,8 @@ std::string platformUsage(const char* program, bool withSound) {
                        "from the current folder (else the installed ones). Any key or a click\n"
                        "ends it.\n";
   usage +=
-      "  --scale N            window scale, a whole number (default: fit the desktop)\n"
+      "  --scale N            window scale, a whole number 1 to 16 (default: fit the\n"
+      "                       desktop)\n"
       "  --fullscreen         fill the screen\n"
       "  --trace FILE         write every platform operation to FILE\n";
   if (withSound) usage += "  --no-sound           run silent\n";
@@ -23,38 +27,57 @@ std::string platformUsage(const char* program, bool withSound) {
       "  --version            the program's version\n"
       "simulated machine (no window, virtual time):\n"
       "  --sim                run simulated\n"
-      "  --sim-start S        virtual seconds since midnight at start (1000)\n"
-      "  --sim-step D         virtual time per clock read (1/1024)\n"
+      "  --sim-start S        virtual seconds since midnight at start, 0 to 86400\n"
+      "                       (1000)\n"
+      "  --sim-step D         virtual time per clock read, 0.000001 to 1 (1/1024)\n"
       "  --sim-coarse         clock readings on the PC timer grid\n"
-      "  --key-at T           a key T seconds after the start (repeatable; default 60)\n"
+      "  --key-at T           a key T seconds after the start, 0 to 86400 (repeatable;\n"
+      "                       default 60)\n"
       "  --trace-window A B   trace only from A to B seconds in (repeatable)\n"
       "  --screenshot-at T F  the screen at T seconds as PNG file F (repeatable)\n";
   if (withSound)
     usage +=
         "  --no-fm              no synthesiser at the FM ports\n"
-        "  --wav FILE           write the run's audio to FILE\n";
+        "  --wav FILE           write the run's audio to FILE (its first key at most\n"
+        "                       42900 s in: a WAV file holds 43000 s)\n";
   usage += "Exit status: 0 done, 1 failed, 2 wrong command line, 130 interrupted.\n";
   return usage;
 }
 
 namespace {
 
+// The simulated clock's ranges: a day of virtual time from any moment of a
+// day, read in steps the float clock can follow (a reading near the end of
+// two days is still exact to 1/64 s, so a 1e-6 step advances it every few
+// thousand reads) and no coarser than the card's slowest interval.
+constexpr double oneDay = 86400;
+constexpr double smallestStep = 1e-6;
+constexpr double largestStep = 1;
+// With --wav the run must end before the WAV file is full: its first key
+// leaves time for the fade-in, if still running, and the exit fade.
+constexpr double lastWavKey = wavLongestSeconds - 100;
+
+// A number from low to high; false with "OPT needs a number from LOW to HIGH".
+bool takeInRange(CommandLine& line, double& value, double low, double high, const char* range) {
+  if (takeNumber(line, value) && value >= low && value <= high) return true;
+  line.error = line.arg + " needs a number from " + range;
+  return false;
+}
+
 // One option of the card; false on a usage error.
 bool takeOption(CommandLine& line, PlatformOptions& options, bool withSound) {
   SimOptions& sim = options.sim;
   const std::string& arg = line.arg;
   if (arg == "--sim") return options.simulated = true, takeFlag(line);
-  if (arg == "--sim-start") return options.simulated = true, takeNumber(line, sim.start);
-  if (arg == "--sim-step") {
-    options.simulated = true;
-    if (!takeNumber(line, sim.step)) return false;
-    if (sim.step <= 0) return line.error = "--sim-step must be above 0", false;
-    return true;
-  }
+  if (arg == "--sim-start")
+    return options.simulated = true, takeInRange(line, sim.start, 0, oneDay, "0 to 86400");
+  if (arg == "--sim-step")
+    return options.simulated = true,
+           takeInRange(line, sim.step, smallestStep, largestStep, "0.000001 to 1");
   if (arg == "--sim-coarse") return options.simulated = sim.coarse = true, takeFlag(line);
   if (arg == "--key-at") {
     double at = 0;
-    if (!takeNumber(line, at)) return false;
+    if (!takeInRange(line, at, 0, oneDay, "0 to 86400")) return false;
     sim.keyTimes.push_back(at);
     return options.simulated = true;
   }
@@ -103,6 +126,12 @@ bool parsePlatformOptions(int argc, char** argv, PlatformOptions& options, std::
       error = line.error;
       return false;
     }
+  }
+  const std::vector<double>& keys = options.sim.keyTimes;
+  const double firstKey = keys.empty() ? 60 : *std::min_element(keys.begin(), keys.end());
+  if (!options.sim.wavPath.empty() && firstKey > lastWavKey) {
+    error = "--wav needs the first --key-at at most 42900: a WAV file holds no more";
+    return false;
   }
   return true;
 }

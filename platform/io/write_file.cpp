@@ -290,3 +290,12 @@ void outputRemoveTemporaries() {
   for (int i = 0; i < slotCount; ++i)
     if (slotUsed[i].load()) unlink(slotPaths[i]);
 }
+
+void outputKeepTemporary(const std::string& path) {
+  guardSignals();
+  keepTemporary(path);
+}
+
+void outputForgetTemporary(const std::string& path) {
+  forgetTemporary(path);
+}

@@ -53,3 +53,7 @@ bool writeFileSet(const std::vector<FileToWrite>& files, std::string& error);
 // handler. SIGINT and SIGTERM at their default action run it on their own
 // before the program ends.
 void outputRemoveTemporaries();
+// A temporary file written by other means (the video writer's), removed
+// with the others until it is forgotten.
+void outputKeepTemporary(const std::string& path);
+void outputForgetTemporary(const std::string& path);
