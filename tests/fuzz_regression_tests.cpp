@@ -32,7 +32,8 @@ void PrintTo(const FuzzTarget& target, std::ostream* out) {
 }
 
 const FuzzTarget targets[] = {
-    {"module", fuzzModule}, {"picture", pictureEntry}, {"rows", fuzzRows}};
+    {"module", fuzzModule},     {"picture", pictureEntry}, {"rows", fuzzRows},
+    {"greeting", fuzzGreeting}, {"folder", fuzzFolder},    {"photo", fuzzPhoto}};
 
 // The kept inputs of a target, seeds first, in name order.
 std::vector<fs::path> keptInputs(const std::string& target) {

@@ -35,16 +35,15 @@ void overWhite(const uint8_t* rgba, int width, uint8_t* rgb) {
 }  // namespace
 
 bool pictureSizeAllowed(const std::string& path, uint64_t width, uint64_t height,
-                        std::string& error) {
+                        std::string& error, uint64_t budget) {
   if (width == 0 || height == 0 || width > largestSide || height > largestSide) {
     error = path + ": picture size " + std::to_string(width) + " x " + std::to_string(height) +
             " out of range";
     return false;
   }
-  if (width * height <= picturePixelBudget) return true;
+  if (width * height <= budget) return true;
   error = path + ": the picture is " + std::to_string(width) + " x " + std::to_string(height) +
-          ", " + std::to_string(width * height / 1000000) + " megapixels; at most " +
-          std::to_string(picturePixelBudget / 1000000) + " can be made into a card";
+          " pixels, more than the " + std::to_string(budget) + " a card can be made from";
   return false;
 }
 
@@ -90,7 +89,7 @@ void pngRows(png_structp png, PngRead& read, const PictureRow& row) {
 }
 
 bool readPng(std::FILE* file, const std::string& path, const PictureSize& size,
-             const PictureRow& row, std::string& error) {
+             const PictureRow& row, std::string& error, uint64_t budget) {
   const auto read = std::make_unique<PngRead>();
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, read.get(), pngError, pngWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -110,7 +109,7 @@ bool readPng(std::FILE* file, const std::string& path, const PictureSize& size,
   png_read_info(png, info);
   // The size is checked against the budget before any buffer is made.
   if (!pictureSizeAllowed(path, png_get_image_width(png, info), png_get_image_height(png, info),
-                          error)) {
+                          error, budget)) {
     png_destroy_read_struct(&png, &info, nullptr);
     return false;
   }
@@ -161,7 +160,7 @@ void rgbFromCmyk(const uint8_t* cmyk, int width, uint8_t* rgb) {
 }
 
 bool readJpeg(std::FILE* file, const std::string& path, const PictureSize& size,
-              const PictureRow& row, std::string& error) {
+              const PictureRow& row, std::string& error, uint64_t budget) {
   auto read = std::make_unique<JpegRead>();
   jpeg_decompress_struct& info = read->info;
   info.err = jpeg_std_error(&read->failure.manager);
@@ -176,7 +175,7 @@ bool readJpeg(std::FILE* file, const std::string& path, const PictureSize& size,
   jpeg_stdio_src(&info, file);
   info.mem->max_memory_to_use = decoderMemory;
   jpeg_read_header(&info, TRUE);
-  if (!pictureSizeAllowed(path, info.image_width, info.image_height, error)) {
+  if (!pictureSizeAllowed(path, info.image_width, info.image_height, error, budget)) {
     jpeg_destroy_decompress(&info);
     return false;
   }
@@ -205,20 +204,25 @@ bool readJpeg(std::FILE* file, const std::string& path, const PictureSize& size,
 
 }  // namespace
 
+bool readPictureStream(std::FILE* file, const std::string& path, const PictureSize& size,
+                       const PictureRow& row, std::string& error, uint64_t budget) {
+  unsigned char head[8] = {};
+  const size_t got = std::fread(head, 1, sizeof head, file);
+  std::rewind(file);
+  if (got == sizeof head && png_sig_cmp(head, 0, sizeof head) == 0)
+    return readPng(file, path, size, row, error, budget);
+  if (got >= 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF)
+    return readJpeg(file, path, size, row, error, budget);
+  error = path + ": not a PNG or JPEG picture";
+  return false;
+}
+
 bool readPictureRows(const std::string& path, const PictureSize& size, const PictureRow& row,
                      std::string& error) {
   uint64_t length = 0;
   const File file(openFileForReading(path, pictureFileLimit, length, error));
   if (!file) return false;
-  unsigned char head[8] = {};
-  const size_t got = std::fread(head, 1, sizeof head, file.get());
-  std::rewind(file.get());
-  if (got == sizeof head && png_sig_cmp(head, 0, sizeof head) == 0)
-    return readPng(file.get(), path, size, row, error);
-  if (got >= 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF)
-    return readJpeg(file.get(), path, size, row, error);
-  error = path + ": not a PNG or JPEG picture";
-  return false;
+  return readPictureStream(file.get(), path, size, row, error, picturePixelBudget);
 }
 
 bool writeJpeg(const std::string& path, int width, int height, const uint8_t* rgb, int quality,

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -23,13 +24,18 @@ constexpr uint64_t pictureFileLimit = uint64_t{768} << 20;
 // False with a one-line error naming path when a picture of width x height
 // is empty, has a side over 65,535 or more pixels than the budget.
 bool pictureSizeAllowed(const std::string& path, uint64_t width, uint64_t height,
-                        std::string& error);
+                        std::string& error, uint64_t budget = picturePixelBudget);
 
 // Reads the PNG or JPEG file at path (told apart by their first bytes).
 // False with a one-line error naming the file for anything unreadable: not
 // a picture, damaged or cut short, too large.
 bool readPictureRows(const std::string& path, const PictureSize& size, const PictureRow& row,
                      std::string& error);
+
+// The same from an open stream (path names it in errors), with a pixel
+// budget of its own (the fuzzer's is smaller, to keep each run short).
+bool readPictureStream(std::FILE* file, const std::string& path, const PictureSize& size,
+                       const PictureRow& row, std::string& error, uint64_t budget);
 
 // Writes an 8-bit RGB picture as a baseline JPEG (tests and benchmarks make
 // their photos with it).

@@ -134,8 +134,11 @@ int pack(int argc, char** argv) {
   const int status =
       parsedOutcome(parse(argc, argv, folder, output, page, error), "larkpack", usage, error);
   if (status >= 0) return status;
+  // The folder becomes the current one; the page is read before, and the
+  // output is written by its absolute path but named as it was given.
+  const std::string outputName = output;
   output = absolutePath(output);
-  page = absolutePath(templatePath(page));
+  page = templatePath(page);
   std::string html;
   if (!readWholeFile(page, pageLimit, html, error)) return fail("the card page " + error);
   if (chdir(folder.c_str()) != 0) return fail("cannot open the folder " + folder);
@@ -151,7 +154,8 @@ int pack(int argc, char** argv) {
     if (!readWholeFile(name, cardFileLimit, files.back().second, error)) return fail(error);
   }
   if (!fillCardPage(html, files)) return fail(page + " is not a card page");
-  if (!writeWholeFile(output, html, error)) return fail(error);
+  if (!writeWholeFile(output, html, error))
+    return fail(error.replace(0, ("cannot write " + output).size(), "cannot write " + outputName));
   return 0;
 }
 

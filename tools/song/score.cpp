@@ -751,7 +751,7 @@ CompiledScore compileScoreFile(const std::string& path) {
   if (stat(path.c_str(), &info) == 0) {
     for (const auto& [device, inode] : scoresOpen)
       if (device == info.st_dev && inode == info.st_ino)
-        throw ScoreError{path, 0, "its effects bank leads back to itself"};
+        throw ScoreError{path, 0, "this effects bank leads back to the score that names it"};
   }
   if (scoresOpen.size() >= maxScoreNesting)
     throw ScoreError{path, 0, "effects banks nested more than " + std::to_string(maxScoreNesting) + " deep"};
