@@ -20,11 +20,11 @@ void tellModuleFault(const char* name, bool song) {
   if (told[song]) return;
   const int handle = openFile(name);
   if (handle < 0) return;
-  std::string bytes(static_cast<size_t>(std::clamp(fileLength(handle), 0L, moduleLayout::fileLimit)),
-                    '\0');
-  bytes.resize(static_cast<size_t>(
-      std::max(0L, readFile(handle, reinterpret_cast<uint8_t*>(bytes.data()),
-                            static_cast<long>(bytes.size())))));
+  std::string bytes(
+      static_cast<size_t>(std::clamp(fileLength(handle), 0L, moduleLayout::fileLimit)), '\0');
+  bytes.resize(
+      static_cast<size_t>(std::max(0L, readFile(handle, reinterpret_cast<uint8_t*>(bytes.data()),
+                                                static_cast<long>(bytes.size())))));
   closeFile(handle);
   const std::string fault = cardModuleFault(bytes, name, song);
   if (fault.empty()) return;

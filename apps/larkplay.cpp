@@ -98,8 +98,7 @@ Parsed parse(int argc, char** argv, PlayOptions& options, std::string& error) {
   }
   if (options.song.empty()) return error = "no song given", Parsed::wrong;
   if (!options.wavPath.empty() && options.seconds > longestWavSeconds)
-    return error = "--seconds with --wav is at most 43000: a WAV file holds no more",
-           Parsed::wrong;
+    return error = "--seconds with --wav is at most 43000: a WAV file holds no more", Parsed::wrong;
   return Parsed::run;
 }
 

@@ -176,8 +176,8 @@ bool fuzzGreeting(const uint8_t* data, size_t size) {
          error.find('\n') == std::string::npos;
 }
 
-const char* const folderFileNames[folderFileCount] = {"image.pal",   "screenh.dat", "screenl.dat",
-                                                      "adlib.s3m",   "effects.s3m", "greeting.txt"};
+const char* const folderFileNames[folderFileCount] = {"image.pal", "screenh.dat", "screenl.dat",
+                                                      "adlib.s3m", "effects.s3m", "greeting.txt"};
 
 FolderFiles fuzzFolderSplit(const uint8_t* data, size_t size) {
   FolderFiles files;
@@ -258,8 +258,7 @@ bool fuzzPhoto(const uint8_t* data, size_t size) {
   std::string error;
   const bool read = readPictureStream(file, "photo", sized, row, error, fuzzPhotoBudget);
   std::fclose(file);
-  if (!read)
-    return error.rfind("photo: ", 0) == 0 && error.find('\n') == std::string::npos;
+  if (!read) return error.rfind("photo: ", 0) == 0 && error.find('\n') == std::string::npos;
   const uint64_t pixels = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
   return inOrder && width > 0 && height > 0 && pixels <= fuzzPhotoBudget && nextRow == height;
 }

@@ -12,9 +12,6 @@
 #include <thread>
 #include <vector>
 
-#include "platform/io/read_file.h"
-#include "platform/io/write_file.h"
-
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -24,6 +21,9 @@ extern "C" {
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
+
+#include "platform/io/read_file.h"
+#include "platform/io/write_file.h"
 
 namespace {
 

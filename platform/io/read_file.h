@@ -17,8 +17,7 @@ std::FILE* openFileForReading(const std::string& path, uint64_t limit, uint64_t&
                               std::string& error);
 // The whole regular file at path, at most limit bytes; false with a one-line
 // error as above, or when the file grows past the limit while it is read.
-bool readWholeFile(const std::string& path, uint64_t limit, std::string& bytes,
-                   std::string& error);
+bool readWholeFile(const std::string& path, uint64_t limit, std::string& bytes, std::string& error);
 // The limit as people say it: "1 MiB", "64 KiB", "600 bytes".
 std::string limitText(uint64_t limit);
 // What stands at path when it is not a regular file ("a folder", "a

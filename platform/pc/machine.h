@@ -61,7 +61,7 @@ struct Machine {
   bool fmPresent = false;
   Opl2Ports fm;
   void (*fmObserver)(int reg, int value) = nullptr;
-  OutputFile traceFile;          // the trace, written beside its name until the run ends
+  OutputFile traceFile;        // the trace, written beside its name until the run ends
   std::FILE* trace = nullptr;  // its stream while it is written
   std::string* traceSink = nullptr;
   bool (*traceWanted)() = nullptr;  // null: every line; else lines only while true

@@ -46,13 +46,12 @@ bool writeScreenPng(const char* path, const Screen& screen, const Dac& dac, std:
   std::vector<uint8_t> rgb(screenWidth * screenHeight * 3);
   screenToRgb(screen, dac, rgb.data());
   PngOutput output;
-  png_structp png =
-      png_create_write_struct(PNG_LIBPNG_VER_STRING, &output, pngFailed, pngWarning);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &output, pngFailed, pngWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!png || !info || setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
-    error = std::string("cannot write ") + path + ": libpng: " +
-            (output.message.empty() ? "out of memory" : output.message);
+    error = std::string("cannot write ") + path +
+            ": libpng: " + (output.message.empty() ? "out of memory" : output.message);
     return false;
   }
   png_set_write_fn(png, &output, appendBytes, noFlush);

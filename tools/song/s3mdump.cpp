@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "cli/command_line.h"
-#include "platform/io/last_handler.h"
-#include "platform/io/read_file.h"
 #include "music/pattern_stream.h"
 #include "music/s3m_layout.h"
 #include "music/song_tables.h"
+#include "platform/io/last_handler.h"
+#include "platform/io/read_file.h"
 #include "tools/song/engine_playback.h"
 
 namespace {

@@ -754,7 +754,8 @@ CompiledScore compileScoreFile(const std::string& path) {
         throw ScoreError{path, 0, "this effects bank leads back to the score that names it"};
   }
   if (scoresOpen.size() >= maxScoreNesting)
-    throw ScoreError{path, 0, "effects banks nested more than " + std::to_string(maxScoreNesting) + " deep"};
+    throw ScoreError{path, 0,
+                     "effects banks nested more than " + std::to_string(maxScoreNesting) + " deep"};
   const OpenScore open(info);
   size_t slash = path.find_last_of('/');
   std::string dir = slash == std::string::npos ? "." : path.substr(0, slash);
