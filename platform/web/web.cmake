@@ -106,7 +106,7 @@ if(EXISTS ${LARK_GTEST_DIR}/src/gtest-all.cc)
   target_compile_definitions(larktests-wasm PRIVATE LARK_DATA_DIR="" LARK_SOURCE_ASSETS=""
     LARK_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data" LARK_ASSETS="${PROJECT_SOURCE_DIR}/assets"
     LARK_FUZZ_DIR="${PROJECT_SOURCE_DIR}/fuzz" LARK_BIN_DIR="" LARK_GOLDEN_DIR="${PROJECT_SOURCE_DIR}/tests/golden")
-  target_link_libraries(larktests-wasm PRIVATE larkgtest lark_warnings)
+  target_link_libraries(larktests-wasm PRIVATE larkgtest lark_warnings larkio)
   # clang's warning on a string split over two lines of one array element
   set_source_files_properties(${PROJECT_SOURCE_DIR}/tests/greeting_file_tests.cpp
     PROPERTIES COMPILE_OPTIONS -Wno-string-concatenation)
