@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <string>
 
+#include "apps/card_options.h"
 #include "cli/command_line.h"
-#include "platform/startup.h"
 #ifdef LARK_RECORDER
 #include "record/recorder.h"
 
@@ -17,26 +17,21 @@ void runWithSound() {
 }  // namespace
 #endif
 
-int cardMain(const char* program, int argc, char** argv, const SoundSteps* sound) {
+int cardMain(const char* program, int argc, char** argv, const SoundSteps* sound,
+             OpenBackend openLive) {
   PlatformOptions options;
   std::string error;
-  std::string usage = platformUsage(program, sound != nullptr);
+  std::string usage = cardUsage(program, sound != nullptr);
 #ifdef LARK_RECORDER
   RecordOptions record;
   if (!takeRecordOptions(argc, argv, record, error)) return usageError(program, error);
   // The recorder's options before the closing line on exit statuses.
-  usage.insert(std::min(usage.size(), usage.rfind("Exit status")), recordUsage(sound != nullptr));
+  usage.insert(std::min(usage.size(), usage.rfind("\nExit status")), recordUsage(sound != nullptr));
 #endif
   OptionsShown shown = OptionsShown::none;
-  if (!parsePlatformOptions(argc, argv, options, error, shown, sound != nullptr)) {
-    if (shown == OptionsShown::help) {
-      std::fputs(usage.c_str(), stdout);
-      return 0;
-    }
-    if (shown == OptionsShown::version) {
-      std::puts(versionLine(program).c_str());
-      return 0;
-    }
+  if (!parseCardOptions(argc, argv, options, error, shown, sound != nullptr)) {
+    if (shown == OptionsShown::help) return printHelp(program, usage);
+    if (shown == OptionsShown::version) return printVersion(program);
     return usageError(program, error);
   }
 #ifdef LARK_RECORDER
@@ -48,7 +43,7 @@ int cardMain(const char* program, int argc, char** argv, const SoundSteps* sound
     return recordCard(program, record, options, sound != nullptr, runWithSound);
   }
 #endif
-  if (!platformStart(program, options, sound != nullptr, error)) {
+  if (!platformStart(program, options, sound != nullptr, openLive, error)) {
     platformStop();
     std::fprintf(stderr, "%s: %s\n", program, error.c_str());
     return exitRuntimeError;

@@ -2,7 +2,10 @@
 #pragma once
 
 #include "card/card.h"
+#include "platform/start.h"
 
-// Parses the command line, starts the platform, runs the card, stops the
-// platform; returns the exit status.
-int cardMain(const char* program, int argc, char** argv, const SoundSteps* sound);
+// Parses the command line, starts the platform (openLive opens the real
+// machine, unless the options ask for the simulated one), runs the card,
+// stops the platform; returns the exit status.
+int cardMain(const char* program, int argc, char** argv, const SoundSteps* sound,
+             OpenBackend openLive);

@@ -4,19 +4,24 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "apps/song_file.h"
+#include "apps/terminal_text.h"
 #include "cli/command_line.h"
 #include "music/music.h"
 #include "platform/io/last_handler.h"
 #include "platform/io/write_file.h"
+#include "platform/live/live_backend.h"
 #include "platform/platform.h"
+#include "platform/player.h"
 #include "platform/sound/wav_writer.h"
-#include "platform/startup.h"
+#include "platform/start.h"
 
 namespace {
 
@@ -39,9 +44,15 @@ constexpr double longestSeconds = 86400;
 constexpr double longestWavSeconds = wavLongestSeconds;
 
 const char* usage =
-    "usage: larkplay SONG.s3m [options]\n"
+    "Usage: larkplay SONG.s3m [OPTION]...\n"
     "Plays an S3M module with AdLib instruments on an emulated YM3812 (OPL2),\n"
-    "with the greeting card's music engine.\n"
+    "with the greeting card's music engine, looping. Playing on a terminal, it\n"
+    "shows the song's title, position and time, q quits and space pauses.\n"
+    "Every instrument sounds as a sine wave (the engine leaves the waveform\n"
+    "select off) and a note-off cuts its voice at once, as in the card, so\n"
+    "songs written for other waveforms sound duller than in a tracker.\n"
+    "\n"
+    "Options:\n"
     "  --wav FILE      render to a WAV file (49,716 Hz, mono) instead of playing;\n"
     "                  without --seconds or --events it stops at the song's end\n"
     "                  (at most 600 seconds)\n"
@@ -55,10 +66,7 @@ const char* usage =
     "  --fm-log FILE   log every FM register write (W RR VV) and music event (E N P)\n"
     "  -h, --help      this text\n"
     "  --version       the program's version\n"
-    "Playing on a terminal, q quits and space pauses.\n"
-    "Every instrument sounds as a sine wave (the engine leaves the waveform\n"
-    "select off) and a note-off cuts its voice at once, as in the card, so\n"
-    "songs written for other waveforms sound duller than in a tracker.\n"
+    "\n"
     "Exit status: 0 done, 1 failed, 2 wrong command line, 130 interrupted.\n";
 
 void abandonLog();
@@ -72,6 +80,11 @@ void abandonLog();
 // One option; false on a usage error (in line.error).
 bool takeOption(CommandLine& line, PlayOptions& options) {
   const std::string& arg = line.arg;
+  if (!isOption(line)) {
+    if (!options.song.empty()) return line.error = "one song at a time", false;
+    options.song = arg;
+    return true;
+  }
   if (arg == "--wav") return takeText(line, options.wavPath);
   if (arg == "--fm-log") return takeText(line, options.fmLogPath);
   if (arg == "--effects") return options.effectsGiven = true, takeText(line, options.effectsPath);
@@ -83,10 +96,7 @@ bool takeOption(CommandLine& line, PlayOptions& options) {
   }
   if (arg == "--events")
     return takeWhole(line, options.events, 0, std::numeric_limits<long>::max());
-  if (isOption(line)) return unexpected(line);
-  if (!options.song.empty()) return line.error = "one song at a time", false;
-  options.song = arg;
-  return true;
+  return unexpected(line);
 }
 
 Parsed parse(int argc, char** argv, PlayOptions& options, std::string& error) {
@@ -103,11 +113,14 @@ Parsed parse(int argc, char** argv, PlayOptions& options, std::string& error) {
 }
 
 // Where the song ends: the first row it plays a second time, rows repeated by
-// a pattern loop aside.
+// a pattern loop aside. From there on it plays what it played since that
+// row's first time, over and over.
 struct SongEnd {
   bool played[maxOrders][rowsPerPattern] = {};
+  double firstAt[maxOrders][rowsPerPattern] = {};  // music time of each row's first event
   bool reached = false;
-  double at = -1;  // music time of the event that came back
+  double at = -1;         // music time of the event that came back
+  double loopStart = -1;  // music time at which the row it came back to first played
 };
 
 struct Player {
@@ -119,6 +132,8 @@ struct Player {
   long eventCount = 0;
   bool effectsLoaded = false;
   bool effectsWarned = false;
+  std::string title;         // the song's title in the terminal's character set
+  MusicPosition shown;       // the last row started that the song has (0-63)
   bool statusShown = false;  // a status line is on the terminal
   bool quit = false;
   bool paused = false;
@@ -168,15 +183,19 @@ void onRow() {
     }
   const MusicPosition at = musicPosition();
   const int order = at.order, row = at.row;
-  if (player.end.reached || order < 0 || order >= maxOrders || row < 0 || row >= rowsPerPattern)
-    return;
+  // A break past row 63 plays one empty row the song does not have.
+  if (order < 0 || order >= maxOrders || row < 0 || row >= rowsPerPattern) return;
+  player.shown = at;
+  if (player.end.reached) return;
   if (at.loopPassesLeft > 0) return;  // a pattern loop repeats rows on purpose
   if (!player.end.played[order][row]) {
     player.end.played[order][row] = true;
+    player.end.firstAt[order][row] = platformMusicEventSeconds();
     return;
   }
   player.end.reached = true;
   player.end.at = platformMusicEventSeconds();
+  player.end.loopStart = player.end.firstAt[order][row];
   // Set at once: the render must not go on past the start of this event.
   if (stopsAtEnd(player.options)) platformRenderLimit(songEndLimit());
 }
@@ -188,33 +207,93 @@ std::string clock(double seconds) {
   return text;
 }
 
-void showStatus(bool final) {
-  const PlayOptions& options = player.options;
-  const double seconds = platformMusicSeconds();
-  const std::string title = player.file.title.empty() ? options.song : player.file.title;
-  const std::string length = player.end.reached ? " / " + clock(player.end.at) : "";
-  if (!options.wavPath.empty()) {
-    double limit = options.seconds >= 0 ? options.seconds : -1;
-    if (player.end.reached && stopsAtEnd(options)) limit = player.end.at;
-    int done = -1;
-    if (options.events > 0)
-      done = static_cast<int>(100 * player.eventCount / options.events);
-    else if (limit >= 0)
-      done = limit > 0 ? static_cast<int>(100 * seconds / limit) : 100;
-    if (done >= 0) {
-      const int bar = std::min(done, 100) * 30 / 100;
-      std::fprintf(stderr, "\r%s  [%.*s%*s] %3d%%  %s%s\033[K", title.c_str(), bar,
-                   "==============================", 30 - bar, "", std::min(done, 100),
-                   clock(seconds).c_str(), length.c_str());
-    } else {
-      std::fprintf(stderr, "\r%s  %s%s\033[K", title.c_str(), clock(seconds).c_str(),
-                   length.c_str());
-    }
-  } else {
-    const MusicPosition at = musicPosition();
-    std::fprintf(stderr, "\r%s  order %3d  row %2d  %s%s%s\033[K", title.c_str(), at.order, at.row,
-                 clock(seconds).c_str(), length.c_str(), player.paused ? "  (paused)" : "");
+// The status line's pieces in the order they show, the title first, each
+// but the title with its rank: in a narrow terminal the pieces of the
+// highest rank give way first, and the title takes what room is left.
+struct StatusPiece {
+  std::string text;
+  int rank;  // 0 stays longest
+};
+
+// The time within the song's loop once it has come round ("0:12.5 / 0:38.4",
+// "loop 2"): from the row it came back to on, the song repeats what it
+// played since that row's first time, so each pass counts from there again.
+void addSongTime(std::vector<StatusPiece>& pieces, double seconds) {
+  const SongEnd& end = player.end;
+  if (!end.reached) return pieces.push_back({clock(seconds), 0});
+  const double loop = end.at - end.loopStart;
+  long pass = 1;
+  if (seconds >= end.at && loop > 0) {
+    const double rounds = std::floor((seconds - end.loopStart) / loop);
+    seconds -= rounds * loop;
+    pass += static_cast<long>(rounds);
   }
+  std::string text = clock(seconds);
+  text += " / ";
+  text += clock(end.at);
+  pieces.push_back({text, 0});
+  if (pass > 1) pieces.push_back({"loop " + std::to_string(pass), 1});
+}
+
+// The progress of a render as a bar, or where the song is.
+std::vector<StatusPiece> statusPieces(double seconds) {
+  const PlayOptions& options = player.options;
+  std::vector<StatusPiece> pieces = {{player.title, 0}};
+  char text[64];
+  if (options.wavPath.empty()) {
+    std::snprintf(text, sizeof text, "order %3d  row %2d", player.shown.order, player.shown.row);
+    pieces.push_back({text, 3});
+    addSongTime(pieces, seconds);
+    if (player.paused) pieces.push_back({"(paused)", 2});
+    return pieces;
+  }
+  double limit = options.seconds >= 0 ? options.seconds : -1;
+  if (player.end.reached && stopsAtEnd(options)) limit = player.end.at;
+  int done = -1;
+  if (options.events > 0)
+    done = static_cast<int>(100 * player.eventCount / options.events);
+  else if (limit >= 0)
+    done = limit > 0 ? static_cast<int>(100 * seconds / limit) : 100;
+  if (done >= 0) {
+    const int bar = std::min(done, 100) * 30 / 100;
+    std::snprintf(text, sizeof text, "[%.*s%*s] %3d%%", bar,
+                  "==============================", 30 - bar, "", std::min(done, 100));
+    pieces.push_back({text, 2});
+  }
+  addSongTime(pieces, seconds);
+  return pieces;
+}
+
+// The pieces that fit in width columns, two apart; the title, if there is
+// room enough to tell it, cut to that room; the time is cut when nothing
+// else is left.
+std::string statusLine(std::vector<StatusPiece> pieces, int width) {
+  const auto columns = [&] {  // of every piece but the title
+    int used = -2;
+    for (size_t i = 1; i < pieces.size(); ++i) used += 2 + columnsOf(pieces[i].text);
+    return used;
+  };
+  for (int rank = 3; rank > 0; --rank)
+    for (size_t i = pieces.size(); i-- > 1;)
+      if (pieces[i].rank == rank && columns() > width)
+        pieces.erase(pieces.begin() + static_cast<long>(i));
+  const int room = width - columns() - 2;
+  pieces[0].text = room >= 6 ? cutToColumns(pieces[0].text, room) : "";
+  std::string line;
+  for (const StatusPiece& piece : pieces) {
+    if (piece.text.empty()) continue;
+    if (!line.empty()) line += "  ";
+    line += piece.text;
+  }
+  return cutToColumns(line, width);
+}
+
+// One line, rewritten in place: it never reaches the terminal's last
+// column, so it never wraps.
+void showStatus(bool final) {
+  const int width = terminalColumns(STDERR_FILENO) - 1;
+  const std::string line = statusLine(statusPieces(platformMusicSeconds()), width);
+  std::fprintf(stderr, "\r%s\033[K", line.c_str());
   player.statusShown = !final;
   if (final) std::fputc('\n', stderr);
 }
@@ -269,6 +348,7 @@ void readKeys(bool statusLine) {
 void start(PlayOptions& options) {
   player.file = readSongFile(options.song);
   if (!player.file.fault.empty()) fail(player.file.fault);
+  player.title = player.file.title.empty() ? options.song : fromCodePage437(player.file.title);
   if (options.effectsGiven) {
     const std::string fault = effectsFault(options.effectsPath);
     if (!fault.empty()) fail(fault);
@@ -282,8 +362,8 @@ void start(PlayOptions& options) {
   platform.live.window = false;
   platform.live.soundRequired = true;
   platform.bundledFiles = false;
-  platform.live.renderPath = options.wavPath;
-  if (!platformStart("larkplay", platform, true, error)) fail(error);
+  platform.renderPath = options.wavPath;
+  if (!platformStart("larkplay", platform, true, liveBackend, error)) fail(error);
   if (!player.file.warning.empty()) note(player.file.warning);
   setFmWriteObserver(logWrite);
   musicTickObserver = logEvent;
@@ -307,6 +387,7 @@ int play(int argc, char** argv) {
   std::string error;
   const int status = parsedOutcome(parse(argc, argv, options, error), "larkplay", usage, error);
   if (status >= 0) return status;
+  useTerminalCharset();
   start(options);
   if (options.wavPath.empty()) rawTerminal();
   platformStartAudio();

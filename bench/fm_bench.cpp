@@ -49,7 +49,6 @@ BENCHMARK(referenceCoreSecond)->Unit(benchmark::kMillisecond);
 void ym3812CoreSecond(benchmark::State& state) {
   static Ym3812 chip;
   ym3812Reset(chip);
-  ym3812Write(chip, 0x01, 0x20);
   nineVoices([](int reg, int value) { ym3812Write(chip, reg, value); });
   const int block = static_cast<int>(state.range(0));
   std::vector<int16_t> out(static_cast<size_t>(block));

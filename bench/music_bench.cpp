@@ -1,6 +1,6 @@
 // The music engine's cost per tick against the FM emulator's: the card's
 // song played by musicTick on the simulated machine, its register writes
-// stopping at the port model (the engine alone), or rendered by the
+// stopping at the chip's ports (the engine alone), or rendered by the
 // emulator for the length of each event's pause (the emulator alone).
 #include <benchmark/benchmark.h>
 
@@ -10,9 +10,10 @@
 #include <vector>
 
 #include "music/music.h"
-#include "platform/pc/machine.h"
+#include "platform/backend.h"
 #include "platform/sound/fm_synth.h"
-#include "platform/startup.h"
+#include "platform/start.h"
+#include "platform/test_hooks.h"
 
 namespace {
 
@@ -54,16 +55,16 @@ void toSynth(double at, int reg, int value) {
 void emulatorTick(benchmark::State& state) {
   startSong();
   synth = fmSynthCreate();
-  withSynth = *machine.backend;
-  withSynth.fmSound = toSynth;
-  machine.backend = &withSynth;
+  withSynth = *platformBackend();
+  withSynth.music.fmSound = toSynth;
+  platformUseBackend(&withSynth);
   std::vector<int16_t> out(4096);
   int64_t samples = 0;
   double seconds = 0;
   for (auto _ : state) {
     musicTick();
     const auto begin = std::chrono::steady_clock::now();
-    const int64_t end = std::llround(machine.queue.end * fmSampleRate);
+    const int64_t end = std::llround(platformMusicQueueEnd() * fmSampleRate);
     while (fmSynthPosition(synth) < end) {
       const auto count = static_cast<int>(std::min<int64_t>(4096, end - fmSynthPosition(synth)));
       fmSynthRender(synth, out.data(), count);

@@ -68,7 +68,6 @@ double referenceSong() {
 double ym3812Song() {
   static Ym3812 chip;
   ym3812Reset(chip);
-  ym3812Write(chip, 0x01, 0x20);
   const auto begin = std::chrono::steady_clock::now();
   benchmark::DoNotOptimize(render([](int reg, int value) { ym3812Write(chip, reg, value); },
                                   [](int16_t* out, int count) { ym3812Render(chip, out, count); }));

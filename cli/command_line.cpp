@@ -1,18 +1,39 @@
 #include "cli/command_line.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <locale>
+#include <sstream>
 
 #include "cli/version.h"
 
 namespace {
 
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// [+-] digits [. digits], or [+-] . digits: plain decimal notation only.
+bool isDecimal(const std::string& text) {
+  size_t i = text.empty() || (text[0] != '+' && text[0] != '-') ? 0 : 1;
+  size_t digits = 0;
+  for (; i < text.size() && isDigit(text[i]); ++i) ++digits;
+  if (i < text.size() && text[i] == '.')
+    for (++i; i < text.size() && isDigit(text[i]); ++i) ++digits;
+  return digits > 0 && i == text.size();
+}
+
+// Read in the classic locale, unlike strtod, so that a program that takes
+// its character set from the environment still reads "0.5" alike.
 bool parseNumber(const std::string& text, double& value) {
-  char* end = nullptr;
-  value = std::strtod(text.c_str(), &end);
-  return !text.empty() && *end == '\0' && std::isfinite(value);
+  if (!isDecimal(text)) return false;
+  std::istringstream in(text);
+  in.imbue(std::locale::classic());
+  in >> value;
+  return !in.fail() && in.peek() == std::char_traits<char>::eof() && std::isfinite(value);
 }
 
 bool looksLikeOption(const std::string& text) {
@@ -52,12 +73,14 @@ CommandLine commandLine(int argc, char** argv) {
 }
 
 bool nextArgument(CommandLine& line) {
+  if (!line.optionsEnded && line.next < line.argc && std::strcmp(line.argv[line.next], "--") == 0)
+    line.optionsEnded = true, ++line.next;
   if (line.next >= line.argc) return false;
   line.arg = line.argv[line.next++];
   line.hasAttached = false;
   line.attached.clear();
   const size_t equals = line.arg.find('=');
-  if (line.arg.rfind("--", 0) == 0 && equals != std::string::npos) {
+  if (!line.optionsEnded && line.arg.rfind("--", 0) == 0 && equals != std::string::npos) {
     line.attached = line.arg.substr(equals + 1);
     line.arg.resize(equals);
     line.hasAttached = true;
@@ -66,15 +89,17 @@ bool nextArgument(CommandLine& line) {
 }
 
 bool isOption(const CommandLine& line) {
-  return looksLikeOption(line.arg);
+  return !line.optionsEnded && looksLikeOption(line.arg);
 }
 
-bool isHelp(const CommandLine& line) {
-  return line.arg == "-h" || line.arg == "--help";
+bool isHelp(CommandLine& line) {
+  if (line.optionsEnded || (line.arg != "-h" && line.arg != "--help")) return false;
+  return !line.hasAttached || fail(line, line.arg + " takes no value");
 }
 
-bool isVersion(const CommandLine& line) {
-  return line.arg == "--version";
+bool isVersion(CommandLine& line) {
+  if (line.optionsEnded || line.arg != "--version") return false;
+  return !line.hasAttached || fail(line, line.arg + " takes no value");
 }
 
 bool takeText(CommandLine& line, std::string& value, const char* what) {
@@ -113,6 +138,10 @@ bool unexpected(CommandLine& line) {
   return fail(line, (isOption(line) ? "unknown option " : "unexpected argument ") + line.arg);
 }
 
+bool needsAnother(CommandLine& line, const char* option, const char* needed) {
+  return fail(line, std::string(option) + " needs " + needed);
+}
+
 std::string versionLine(const char* program) {
   return std::string(program) + " " + larkVersion;
 }
@@ -137,14 +166,31 @@ Parsed plainArguments(int argc, char** argv, size_t count, std::vector<std::stri
   return Parsed::run;
 }
 
+// A full disk shows only when the buffer is flushed, so the text is flushed
+// here rather than at exit, where the fault would be lost.
+static int printed(const char* program, const std::string& text, const char* what) {
+  errno = 0;
+  const bool written = std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0;
+  if (written) return 0;
+  std::fprintf(stderr, "%s: cannot write the %s: %s\n", program, what,
+               errno ? std::strerror(errno) : "output error");
+  return exitRuntimeError;
+}
+
+int printHelp(const char* program, const std::string& help) {
+  return printed(program, help, "help");
+}
+
+int printVersion(const char* program) {
+  return printed(program, versionLine(program) + "\n", "version");
+}
+
 int parsedOutcome(Parsed parsed, const char* program, const char* help, const std::string& error) {
   switch (parsed) {
     case Parsed::help:
-      std::fputs(help, stdout);
-      return 0;
+      return printHelp(program, help);
     case Parsed::version:
-      std::puts(versionLine(program).c_str());
-      return 0;
+      return printVersion(program);
     case Parsed::wrong:
       return usageError(program, error);
     case Parsed::run:

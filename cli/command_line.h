@@ -1,7 +1,8 @@
 // command_line.h - the conventions every program's command line follows:
 // "--opt value" and "--opt=value" alike, a value that is missing or looks
-// like another option is a usage error, -h/--help and --version, and the
-// exit statuses.
+// like another option is a usage error, "--" ends the options, numbers are
+// decimal, -h/--help and --version (whose output must reach its reader),
+// and the exit statuses.
 #pragma once
 
 #include <cstddef>
@@ -19,22 +20,29 @@ struct CommandLine {
   std::string arg;       // the current argument; for "--opt=value" only "--opt"
   std::string attached;  // the value after '=' in "--opt=value"
   bool hasAttached = false;
-  std::string error;  // the first usage error found
+  bool optionsEnded = false;  // "--" was passed: every later argument is plain
+  std::string error;          // the first usage error found
 };
 
 CommandLine commandLine(int argc, char** argv);
-// Moves to the next argument; false when there is none.
+// Moves to the next argument; false when there is none. A first "--" is
+// passed over and ends the options.
 bool nextArgument(CommandLine& line);
-// The current argument is an option: it starts with '-', and is neither "-"
-// nor a number.
+// The current argument is an option: it comes before any "--", starts with
+// '-', and is neither "-" nor a number.
 bool isOption(const CommandLine& line);
-bool isHelp(const CommandLine& line);
-bool isVersion(const CommandLine& line);
+// -h or --help, and --version. Given a value ("--help=1") they are not: the
+// error says the option takes none, and the program's unexpected keeps it.
+bool isHelp(CommandLine& line);
+bool isVersion(CommandLine& line);
 
 // The current option's value: what follows '=', else the next argument. A
 // missing value, or a next argument that looks like an option, sets error
 // ("--opt needs WHAT") and returns false.
 bool takeText(CommandLine& line, std::string& value, const char* what = "a file name");
+// A decimal number: an optional sign, digits and an optional fraction
+// ("0x1", "1e3", "inf" and " 5" are not numbers), read the same in every
+// locale.
 bool takeNumber(CommandLine& line, double& value);
 // A whole number from low to high.
 bool takeWhole(CommandLine& line, long& value, long low, long high);
@@ -42,6 +50,9 @@ bool takeWhole(CommandLine& line, long& value, long low, long high);
 bool takeFlag(CommandLine& line);
 // Sets error to "unknown option ARG" or "unexpected argument ARG"; false.
 bool unexpected(CommandLine& line);
+// An option given without the one it only works with: "OPTION needs
+// NEEDED" (as "--fps needs --record"); false.
+bool needsAnother(CommandLine& line, const char* option, const char* needed);
 
 // What a program's command line asks for.
 enum class Parsed { run, help, version, wrong };
@@ -52,6 +63,10 @@ Parsed plainArguments(int argc, char** argv, size_t count, std::vector<std::stri
 // Prints what a parse gave: help to stdout, the version, or a usage error;
 // returns the exit status, or -1 when the program should run.
 int parsedOutcome(Parsed parsed, const char* program, const char* help, const std::string& error);
+// Writes the help or the version line to stdout: 0, or 1 with one line on
+// stderr when it could not be written whole (a full disk, a device that takes nothing).
+int printHelp(const char* program, const std::string& help);
+int printVersion(const char* program);
 
 // "PROGRAM VERSION", the project's version.
 std::string versionLine(const char* program);

@@ -1,37 +1,19 @@
-# Writes a man page from a program's --help: cmake -DPROGRAM=PATH -DNAME=NAME
-# -DSUMMARY=TEXT -DVERSION=V -DOUT=FILE -P man_page.cmake. The usage lines
-# become the synopsis, the rest the description, kept as the program lays it
-# out.
-execute_process(COMMAND ${PROGRAM} --help OUTPUT_VARIABLE help RESULT_VARIABLE status)
+# Writes a program's manual: cmake -DHELP2MAN=PATH -DPROGRAM=PATH
+# -DINCLUDE=FILE -DOUT=FILE -P man_page.cmake. help2man takes the synopsis,
+# the description and the options from the program's --help and the other
+# sections from the include file; the help's closing line on exit statuses
+# gives way to the manual's own section. help2man dates the page by
+# SOURCE_DATE_EPOCH when it is set, as reproducible builds do.
+execute_process(
+  COMMAND ${HELP2MAN} --no-info --section 1 --manual "Larkcard" --include ${INCLUDE}
+          --output ${OUT}.tmp ${PROGRAM}
+  RESULT_VARIABLE status ERROR_VARIABLE problem)
 if(NOT status EQUAL 0)
-  message(FATAL_ERROR "${PROGRAM} --help failed")
+  message(FATAL_ERROR "help2man ${PROGRAM}: ${problem}")
 endif()
-# troff: backslashes escaped first, then the hyphens of options, then lines
-# that would start with a control character.
-string(REPLACE "\\" "\\e" help "${help}")
-string(REPLACE "-" "\\-" help "${help}")
-string(REGEX REPLACE "\n([.'])" "\n\\\\&\\1" help "\n${help}")
-string(REGEX REPLACE "^\n" "" help "${help}")
-# Semicolons would split CMake's list of lines: kept aside meanwhile.
-string(REPLACE ";" "@SEMICOLON@" help "${help}")
-string(REGEX MATCHALL "[^\n]*\n" lines "${help}")
-set(synopsis "")
-set(description "")
-set(inUsage TRUE)
-foreach(line IN LISTS lines)
-  if(inUsage AND (line MATCHES "^usage: " OR line MATCHES "^       "))
-    string(REGEX REPLACE "^usage: +" "" line "${line}")
-    string(REGEX REPLACE "^ +" "" line "${line}")
-    string(APPEND synopsis "${line}.br\n")
-  else()
-    set(inUsage FALSE)
-    string(APPEND description "${line}")
-  endif()
-endforeach()
-string(REPLACE "@SEMICOLON@" ";" synopsis "${synopsis}")
-string(REPLACE "@SEMICOLON@" ";" description "${description}")
-string(TOUPPER "${NAME}" title)
-file(WRITE ${OUT} ".TH ${title} 1 \"\" \"${NAME} ${VERSION}\" \"Larkcard\"\n"
-  ".SH NAME\n${NAME} \\- ${SUMMARY}\n"
-  ".SH SYNOPSIS\n.nf\n${synopsis}.fi\n"
-  ".SH DESCRIPTION\n.nf\n${description}.fi\n")
+file(READ ${OUT}.tmp page)
+string(REGEX REPLACE "\\.PP\nExit status: [^\n]*\n" "" page "${page}")
+# No hyphenation: option and program names stay whole.
+string(REGEX REPLACE "(\n\\.TH [^\n]*\n)" "\\1.nh\n" page "${page}")
+file(WRITE ${OUT} "${page}")
+file(REMOVE ${OUT}.tmp)

@@ -9,7 +9,8 @@
 #include "music/pattern_stream.h"
 #include "music/sequencer.h"
 #include "platform/pc/files.h"
-#include "platform/startup.h"
+#include "platform/start.h"
+#include "platform/test_hooks.h"
 
 namespace {
 

@@ -14,7 +14,8 @@
 #include "music/music.h"
 #include "music/song_tables.h"
 #include "platform/pc/files.h"
-#include "platform/startup.h"
+#include "platform/start.h"
+#include "platform/test_hooks.h"
 #include "tools/convert/picture_reader.h"
 #include "tools/pack/card_page.h"
 

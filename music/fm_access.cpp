@@ -1,11 +1,10 @@
-// Register map of what this file touches (YM3812):
+// The synthesiser's ports and what this file writes (the registers and
+// fields of ym3812/ym3812_registers.h):
 //
 //   388h write  register index          388h read  status byte
 //   389h write  data for that register
 //
-//   status  x------- interrupt flag (either timer)
-//           -x------ timer-1 flag       --x----- timer-2 flag
-//           ---xxxxx never looked at
+//   status  the interrupt, timer-1 and timer-2 flags only (E0h) are looked at
 //   02h     timer-1 preset; FFh runs out after one count (80 us)
 //   04h     60h stop and mask both timers
 //           80h clear the status flags
@@ -19,17 +18,16 @@
 #include "music/fm_access.h"
 
 #include "platform/platform.h"
+#include "ym3812/ym3812_registers.h"
+
+using namespace opl2;
 
 namespace {
 
-constexpr int statusMask = 0xE0;     // interrupt, timer-1 and timer-2 flags
-constexpr int timer1Fired = 0xC0;    // interrupt and timer-1 flag
-constexpr int timerControl = 0x04;   // register
-constexpr int timer1Preset = 0x02;   // register
-constexpr int timersStopped = 0x60;  // stop and mask both timers
-constexpr int flagsReset = 0x80;
-constexpr int timer1Start = 0x21;  // start timer 1, timer 2 masked
-constexpr int lastClearedRegister = 0xF4;
+constexpr int timer1Fired = statusIrq | statusTimer1;
+constexpr int timersStopped = maskTimer1Bit | maskTimer2Bit;
+constexpr int timer1Start = startTimer1Bit | maskTimer2Bit;
+constexpr int lastClearedRegister = 0xF4;  // F5h is left as it was
 
 int readFmStatus() {
   return portIn(fmIndexPort);
@@ -45,22 +43,22 @@ void writeFmRegister(int reg, int value) {
 }
 
 bool fmStatusAnswers(int before, int after) {
-  return (before & statusMask) == 0 && (after & statusMask) == timer1Fired;
+  return (before & statusFlags) == 0 && (after & statusFlags) == timer1Fired;
 }
 
 bool detectFm() {
-  writeFmRegister(timerControl, timersStopped);
-  writeFmRegister(timerControl, flagsReset);
+  writeFmRegister(timerControlRegister, timersStopped);
+  writeFmRegister(timerControlRegister, resetFlagsBit);
   const int before = readFmStatus();
-  writeFmRegister(timer1Preset, 0xFF);
-  writeFmRegister(timerControl, timer1Start);
+  writeFmRegister(timer1Register, 0xFF);
+  writeFmRegister(timerControlRegister, timer1Start);
   // Two clock reads make the wait: the platform spaces its readings far more
   // than one timer-1 count (80 microseconds) apart.
   readClock();
   readClock();
   const int after = readFmStatus();
-  writeFmRegister(timerControl, timersStopped);
-  writeFmRegister(timerControl, flagsReset);
+  writeFmRegister(timerControlRegister, timersStopped);
+  writeFmRegister(timerControlRegister, resetFlagsBit);
   return fmStatusAnswers(before, after);
 }
 

@@ -1,79 +1,29 @@
-// Registers of one voice v (YM3812); op = operatorOffset[v] is its first
-// operator (the modulator), the second (the carrier) sits at op + 3. The
-// accessors below follow this map row for row; the last column is the
-// instrument byte (adlibParams, file order; the carrier's in brackets).
+// What one voice v writes (the rows of ym3812/ym3812_registers.h); op =
+// operatorOffset[v] is its first operator (the modulator), the second (the
+// carrier) sits at op + 3. The last column is the instrument byte
+// (adlibParams, file order; the carrier's in brackets).
 //
-//   register  bits      field                      accessor                byte
-//   20h+op    xxxxxxxx  tremolo, vibrato, sustain, characterRegister       0 (1)
-//                       key-scale rate, multiplier
-//   40h+op              levels                     levelRegister
-//             xx------  key-scale level            keyScaleBits            2 (3), kept
-//             --xxxxxx  total level                totalLevelBits          2 (3), by volume
-//   60h+op    xxxxxxxx  attack and decay rates     attackDecayRegister     4 (5)
-//   80h+op    xxxxxxxx  sustain level, release     sustainReleaseRegister  6 (7)
-//   E0h+op              waveform select            waveformRegister
-//             ------xx  waveform                   waveformBits            8 (9)
-//   A0h+v               F-number, low part         fNumberRegister
-//             xxxxxxxx  F-number bits 0-7          fNumberLowBits          (period)
-//   B0h+v               key on, block, F-number    keyBlockRegister
-//             --x-----  key on                     keyOnBit
-//             ---xxx--  block                      blockBits               (period)
-//             ------xx  F-number bits 8-9          fNumberHighBits         (period)
-//   C0h+v     ----xxxx  feedback, connection       feedbackRegister        10
+//   register  field                                        byte
+//   20h+op    tremolo, vibrato, sustain, KSR, multiplier   0 (1)
+//   40h+op    key-scale level                              2 (3), kept
+//             total level                                  2 (3), by volume
+//   60h+op    attack and decay rates                       4 (5)
+//   80h+op    sustain level, release                       6 (7)
+//   E0h+op    waveform                                     8 (9)
+//   A0h+v     F-number bits 0-7                            (period)
+//   B0h+v     key on, block, F-number bits 8-9             (period)
+//   C0h+v     feedback, connection                         10
 //
 // Instrument byte 11 is not used.
 #include "music/voice_output.h"
 
 #include "music/fm_access.h"
 #include "music/song_tables.h"
+#include "ym3812/ym3812_registers.h"
 
 const int operatorOffset[9] = {0, 1, 2, 8, 9, 10, 16, 17, 18};
 
 namespace {
-
-constexpr int characterRegister(int op) {
-  return 0x20 + op;
-}
-constexpr int levelRegister(int op) {
-  return 0x40 + op;
-}
-constexpr int keyScaleBits(int level) {
-  return level & 0xC0;
-}
-constexpr int totalLevelBits(int level) {
-  return level & 0x3F;
-}
-constexpr int attackDecayRegister(int op) {
-  return 0x60 + op;
-}
-constexpr int sustainReleaseRegister(int op) {
-  return 0x80 + op;
-}
-constexpr int waveformRegister(int op) {
-  return 0xE0 + op;
-}
-constexpr int waveformBits(int byte) {
-  return byte & 0x03;
-}
-constexpr int fNumberRegister(int v) {
-  return 0xA0 + v;
-}
-constexpr int fNumberLowBits(int32_t fNumber) {
-  return fNumber & 0xFF;
-}
-constexpr int keyBlockRegister(int v) {
-  return 0xB0 + v;
-}
-constexpr int keyOnBit = 0x20;
-constexpr int blockBits(int block) {
-  return (block & 7) * 4;
-}
-constexpr int fNumberHighBits(int32_t fNumber) {
-  return (fNumber / 256) & 3;
-}
-constexpr int feedbackRegister(int v) {
-  return 0xC0 + v;
-}
 
 constexpr int carrierOf(int op) {
   return op + 3;
@@ -100,15 +50,16 @@ bool knownInstrument(int instrument) {
 // into the key-scale bits.
 int scaledLevel(int t, int volume) {
   const int v = volume * quietestLevel / maxVolume;
-  return keyScaleBits(t) | (quietestLevel - v + totalLevelBits(t) * v / quietestLevel);
+  return (t & opl2::keyScaleBits) |
+         (quietestLevel - v + (t & opl2::totalLevelBits) * v / quietestLevel);
 }
 
 // The envelope and waveform of one operator, in the order the voice is set up.
 void writeOperator(int op, const uint8_t* p, const OperatorBytes& bytes) {
-  writeFmRegister(characterRegister(op), p[bytes.character]);
-  writeFmRegister(attackDecayRegister(op), p[bytes.attackDecay]);
-  writeFmRegister(sustainReleaseRegister(op), p[bytes.sustainRelease]);
-  writeFmRegister(waveformRegister(op), waveformBits(p[bytes.waveform]));
+  writeFmRegister(opl2::characterRow + op, p[bytes.character]);
+  writeFmRegister(opl2::attackDecayRow + op, p[bytes.attackDecay]);
+  writeFmRegister(opl2::sustainReleaseRow + op, p[bytes.sustainRelease]);
+  writeFmRegister(opl2::waveformRow + op, opl2::waveform(p[bytes.waveform]));
 }
 
 }  // namespace
@@ -128,8 +79,8 @@ void setVoiceVolume(int opOffset, int volume, int instrument) {
   // An instrument outside 1..100 has no bytes in the tables: nothing is written.
   if (!knownInstrument(instrument)) return;
   const uint8_t* p = songTables.adlibParams[instrument];
-  writeFmRegister(levelRegister(opOffset), scaledLevel(p[modulatorBytes.level], volume));
-  writeFmRegister(levelRegister(carrierOf(opOffset)), scaledLevel(p[carrierBytes.level], volume));
+  writeFmRegister(opl2::levelRow + opOffset, scaledLevel(p[modulatorBytes.level], volume));
+  writeFmRegister(opl2::levelRow + carrierOf(opOffset), scaledLevel(p[carrierBytes.level], volume));
 }
 
 void playNote(int voice, int opOffset, int period, int instrument, int volume) {
@@ -138,16 +89,15 @@ void playNote(int voice, int opOffset, int period, int instrument, int volume) {
   const uint8_t* p = songTables.adlibParams[instrument];
   writeOperator(opOffset, p, modulatorBytes);
   writeOperator(carrierOf(opOffset), p, carrierBytes);
-  writeFmRegister(feedbackRegister(voice), p[feedbackByte]);
+  writeFmRegister(opl2::feedbackRow + voice, p[feedbackByte]);
   setVoiceVolume(opOffset, volume, instrument);
   const FmPitch pitch = fmPitch(period, songTables.periodTable[0]);
-  writeFmRegister(fNumberRegister(voice), fNumberLowBits(pitch.fNumber));
-  writeFmRegister(keyBlockRegister(voice),
-                  keyOnBit | blockBits(pitch.block) | fNumberHighBits(pitch.fNumber));
+  writeFmRegister(opl2::fNumberRow + voice, opl2::fNumberLow(pitch.fNumber));
+  writeFmRegister(opl2::keyBlockRow + voice, opl2::keyBlock(true, pitch.block, pitch.fNumber));
 }
 
 void releaseVoice(int voice, int opOffset) {
-  writeFmRegister(keyBlockRegister(voice), 0);
-  writeFmRegister(levelRegister(opOffset), releaseLevel);
-  writeFmRegister(levelRegister(carrierOf(opOffset)), releaseLevel);
+  writeFmRegister(opl2::keyBlockRow + voice, 0);
+  writeFmRegister(opl2::levelRow + opOffset, releaseLevel);
+  writeFmRegister(opl2::levelRow + carrierOf(opOffset), releaseLevel);
 }

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 // Ports --------------------------------------------------------------------
@@ -40,9 +41,10 @@ void fillRect(int x1, int y1, int x2, int y2, int colour);
 void drawImageBlock(int x, int y, const uint8_t* block, long size);
 void setTextColour(int colour);
 void locateCursor(int row, int column);  // 1-based
-// Writes UTF-8 text at the cursor, one 8x16 cell per character, glyph in the
-// foreground colour and colour 0 behind it; never scrolls. A character the
-// font lacks, or a byte that is not UTF-8, leaves its cell blank.
+// Writes UTF-8 text at the cursor, each character in the cells its glyph
+// takes (one, or two for a wide glyph), glyph in the foreground colour and
+// colour 0 behind it; never scrolls. A character the font lacks, or a byte
+// that is not UTF-8, leaves one cell blank.
 void printText(std::string_view text);
 
 // Text characters --------------------------------------------------------------
@@ -53,6 +55,45 @@ constexpr char32_t notUtf8 = 0xFFFFFFFF;
 char32_t nextCharacter(std::string_view text, size_t& pos);
 // The text cells have a glyph for this character (a blank counts).
 bool glyphAvailable(char32_t character);
+// The cells the character's glyph takes: 1, 2 for a wide glyph, 0 for none.
+int glyphCells(char32_t character);
+// The name of the Unicode block the character is in ("" outside every block).
+const char* unicodeBlockName(char32_t character);
+
+// Why a line of text cannot be shown in the text cells.
+enum class TextFault {
+  none,
+  badByte,       // a byte that does not start a UTF-8 character
+  control,       // a control character (other than a tab)
+  mark,          // a combining mark that composes with no letter before it
+  noGlyph,       // the font has no glyph for the character
+  shaping,       // a script whose letters need shaping
+  joining,       // a script whose letters join, other than Arabic
+  noJoinedForm,  // an Arabic letter with no joined form in the font
+  needsLayout,   // right-to-left text where no bidirectional layout is at hand
+};
+
+// One line of text as the cells show it.
+struct TextLine {
+  std::string shown;  // UTF-8 in display order, one glyph per character
+  int cells = 0;      // the cells shown takes
+  // The bidirectional layout had a part: the line holds right-to-left text,
+  // or letters were reordered or joined.
+  bool laidOut = false;
+  TextFault fault = TextFault::none;
+  int column = 0;          // the faulty character's place in the line, from 1
+  char32_t character = 0;  // the faulty character (the byte for badByte)
+};
+
+// Lays out one line (UTF-8, no line ending) for the text cells: composed to
+// NFC; a tab shown as one blank; invisible format characters (zero-width
+// space and joiners, byte-order marks, direction marks) dropped after they
+// have done their part; right-to-left letters in display order by the
+// Unicode bidirectional algorithm, the line one paragraph whose direction
+// is that of its first strong character; Arabic letters in their joined
+// forms. Columns count the characters of the composed line. False, with
+// line.fault, at the first character that cannot be shown.
+bool layOutTextLine(std::string_view text, TextLine& line);
 
 // Keyboard -----------------------------------------------------------------
 // Takes one waiting key, if there is one; never waits.

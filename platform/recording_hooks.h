@@ -24,3 +24,6 @@ struct FrameHook {
   void (*take)(void* context, double at, const DisplayView& display) = nullptr;
   void* context = nullptr;
 };
+
+// The display as it is now (after a run: as the run left it).
+DisplayView platformDisplay();

@@ -10,10 +10,11 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <initializer_list>
 
 #include "cli/command_line.h"
 #include "platform/io/write_file.h"
-#include "platform/startup.h"
+#include "platform/run_status.h"
 
 namespace {
 

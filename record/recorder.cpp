@@ -7,13 +7,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "cli/command_line.h"
+#include "platform/backend.h"
 #include "platform/pc/dac.h"
-#include "platform/pc/machine.h"
+#include "platform/pc/screen.h"
 #include "platform/platform.h"
+#include "platform/recording_hooks.h"
 #include "platform/sound/fm_synth.h"
+#include "record/card_frame.h"
+#include "record/loudness.h"
 #include "record/video_writer.h"
 
 namespace {
@@ -33,8 +38,8 @@ struct Recording {
   long frames = 0;           // frames written
   int64_t totalSamples = 0;  // sound samples at the chip's rate that fit the video
   int64_t samples = 0;
-  std::vector<uint8_t> rgb;  // the last frame
-  std::string error;         // the first failure; the writer is gone then
+  std::unique_ptr<CardFrame> frame;  // the last frame
+  std::string error;                 // the first failure; the writer is gone then
   bool progress = false;
   int shownPercent = -1;
 };
@@ -72,32 +77,16 @@ void showProgress() {
 void writeFrame() {
   if (!recording.writer) return;
   std::string error;
-  if (!videoFrame(*recording.writer, recording.rgb.data(), error)) return fail(error);
+  if (!videoFrameMade(*recording.writer, recording.frame.get(), sizeof(CardFrame), makeCardFrame,
+                      error))
+    return fail(error);
   ++recording.frames;
   showProgress();
 }
 
-// The display as shown through the DAC, each pixel a scale x scale block.
-void showDisplay(const DisplayView& display) {
-  uint8_t levels[16][3];
-  for (int k = 0; k < 16; ++k)
-    for (int c = 0; c < 3; ++c) levels[k][c] = dacLevel(display.dac->entries[k][c]);
-  const int n = recording.scale;
-  const size_t rowBytes = static_cast<size_t>(recording.width) * 3;
-  for (int y = 0; y < screenHeight; ++y) {
-    uint8_t* row = recording.rgb.data() + static_cast<size_t>(y) * n * rowBytes;
-    uint8_t* out = row;
-    for (int x = 0; x < screenWidth; ++x) {
-      const uint8_t* level = levels[display.screen->pixels[y][x] & 15];
-      for (int i = 0; i < n; ++i, out += 3) std::memcpy(out, level, 3);
-    }
-    for (int i = 1; i < n; ++i) std::memcpy(row + i * rowBytes, row, rowBytes);
-  }
-}
-
 void takeFrame(void*, double, const DisplayView& display) {
   if (recording.frames >= recording.totalFrames || !recording.writer) return;
-  showDisplay(display);
+  describeFrame(display, recording.scale, *recording.frame);
   writeFrame();
 }
 
@@ -108,6 +97,15 @@ void takeSound(void*, const int16_t* samples, int count) {
   recording.samples += used;
   std::string error;
   if (!videoSound(*recording.writer, samples, used, error)) fail(error);
+}
+
+// The sound of a first run of the card, as far as the video goes: measured
+// for the video's gain.
+std::vector<int16_t> firstSound;
+
+void keepSound(void*, const int16_t* samples, int count) {
+  const int64_t room = recording.totalSamples - static_cast<int64_t>(firstSound.size());
+  firstSound.insert(firstSound.end(), samples, samples + std::clamp<int64_t>(room, 0, count));
 }
 
 // The colours of every frame, counted in how many frames each occurs: a
@@ -137,19 +135,86 @@ void countColours(void*, double at, const DisplayView& display) {
   }
 }
 
+// A first run of the card with only these hooks: nothing traced, shown or
+// written.
+void firstRun(const char* program, const PlatformOptions& platform, bool withSound, void (*run)(),
+              FrameHook frames, AudioSink sound) {
+  PlatformOptions first = platform;
+  first.sim.frames = frames;
+  first.sim.audioSink = sound;
+  first.sim.tracePath.clear();
+  first.sim.traceSink = nullptr;
+  first.sim.screenshots.clear();
+  first.sim.wavPath.clear();
+  std::string error;
+  if (platformStart(program, first, withSound, nullptr, error)) run();
+  platformStop();
+}
+
+// The song's file is where the card looks for it (after a run, which chose
+// the folder).
+bool songPresent() {
+  const int handle = openFile("adlib.s3m");
+  if (handle < 0) return false;
+  closeFile(handle);
+  return true;
+}
+
+// Room under the peak's ceiling for the encoder, which may lift the true
+// peak of a loud song: found on the card's song and the corpus songs, AAC at
+// 128 kbit/s up to a few tenths of a dB, Opus at 96 kbit/s about half a dB.
+double peakMargin(VideoFormat format) {
+  return format == VideoFormat::webm ? 0.5 : 0.3;
+}
+
+// The sound's gain: one for the whole video, from a first run's sound. A
+// card that plays no sound says so.
+void setSoundGain(const char* program, const PlatformOptions& platform, bool withSound,
+                  void (*run)(), VideoFormat format) {
+  firstSound.clear();
+  firstRun(program, platform, withSound, run, FrameHook{}, AudioSink{keepSound, nullptr});
+  if (platformInterrupted()) return;
+  Loudness loudness;
+  std::string error;
+  const bool measured = measureLoudness(firstSound, fmSampleRate, loudness, error);
+  firstSound = {};
+  if (!measured) return fail(error);
+  if (loudness.silent && !platform.sim.noFm)
+    std::fprintf(stderr, "%s: %s: the video is silent\n", program,
+                 songPresent() ? "the song plays no sound in this time"
+                               : "no music in this folder (adlib.s3m)");
+  videoSetSoundGain(*recording.writer, videoGain(loudness, peakMargin(format)));
+}
+
+// The video's format and a GIF's rate come from the command line alone.
+bool checkRecordOptions(const RecordOptions& options, std::string& error) {
+  VideoFormat format;
+  if (!videoFormatFor(options.path, format))
+    return error =
+               options.path + ": unknown kind of video (the name must end in .mp4, .webm or .gif)",
+           false;
+  // A GIF counts delays in hundredths of a second; browsers slow down any
+  // delay under two.
+  if (format == VideoFormat::gif && options.fps && (100 % options.fps || options.fps > 50))
+    return error = "a GIF's frame rate must divide 100 and be at most 50 (50, 25, 20, 10, ...)",
+           false;
+  return true;
+}
+
 }  // namespace
 
 std::string recordUsage(bool withSound) {
   char text[1024];
   std::snprintf(text, sizeof text,
-                "the card as a video (run on the simulated machine, faster than real time):\n"
+                "\n"
+                "The card as a video (run on the simulated machine, faster than real time):\n"
                 "  --record FILE        write FILE.mp4 (H.264%s), FILE.webm (VP9%s) or\n"
                 "                       FILE.gif (silent)\n"
                 "  --seconds S          the video's length (default %g: the fade-in, three\n"
                 "                       greeting lines and the exit fade, whose key comes\n"
                 "                       %g s before the end unless --key-at says otherwise)\n"
                 "  --fps N              frames per second (default %d; %d for a GIF, whose rate\n"
-                "                       must divide 100)\n"
+                "                       must divide 100, at most 50)\n"
                 "  --scale N            each screen pixel as N x N video pixels, 1 to %d\n"
                 "                       (default %d)\n",
                 withSound ? "+AAC" : "", withSound ? "+Opus" : "", defaultRecordSeconds,
@@ -160,7 +225,12 @@ std::string recordUsage(bool withSound) {
 bool takeRecordOptions(int& argc, char** argv, RecordOptions& options, std::string& error) {
   CommandLine line = commandLine(argc, argv);
   int kept = 1;
+  bool fpsGiven = false, secondsGiven = false;
   while (nextArgument(line)) {
+    if (line.optionsEnded) {  // the rest, "--" with it, is the card's to refuse
+      for (int i = line.next - 2; i < argc; ++i) argv[kept++] = line.argv[i];
+      break;
+    }
     double seconds = 0;
     long fps = 0;
     bool taken = true;
@@ -172,17 +242,23 @@ bool takeRecordOptions(int& argc, char** argv, RecordOptions& options, std::stri
         line.error = "--seconds needs a number above 0, at most " +
                      std::to_string(static_cast<int>(maxRecordSeconds));
       options.seconds = seconds;
+      secondsGiven = true;
     } else if (line.arg == "--fps") {
       taken = takeWhole(line, fps, 1, 240);
+      fpsGiven = true;
       options.fps = static_cast<int>(fps);
     } else {
       argv[kept++] = line.argv[line.next - 1];
     }
     if (!taken) return error = line.error, false;
   }
+  // Only a recording has a length and a frame rate; the live card ends on a key.
+  if (options.path.empty() && (fpsGiven || secondsGiven))
+    return needsAnother(line, fpsGiven ? "--fps" : "--seconds", "--record"), error = line.error,
+                                                                             false;
   argc = kept;
   argv[argc] = nullptr;
-  return true;
+  return options.path.empty() || checkRecordOptions(options, error);
 }
 
 int recordCard(const char* program, const RecordOptions& options, PlatformOptions platform,
@@ -203,7 +279,7 @@ int recordCard(const char* program, const RecordOptions& options, PlatformOption
   recording.totalFrames = std::max(1L, std::lround(options.seconds * fps));
   recording.totalSamples =
       std::llround(static_cast<double>(recording.totalFrames) / fps * fmSampleRate);
-  recording.rgb.assign(static_cast<size_t>(recording.width) * recording.height * 3, 0);
+  recording.frame = std::make_unique<CardFrame>();
   recording.progress = isatty(STDERR_FILENO);
 
   platform.simulated = true;
@@ -231,22 +307,21 @@ int recordCard(const char* program, const RecordOptions& options, PlatformOption
   // A GIF's shared palette: the colours of a first run, the most used first.
   if (format == VideoFormat::gif) {
     colourCounts.clear();
-    PlatformOptions counting = platform;
-    counting.sim.frames = FrameHook{0.0, 1.0 / fps, countColours, nullptr};
-    counting.sim.tracePath.clear();
-    counting.sim.screenshots.clear();
-    if (platformStart(program, counting, withSound, error)) run();
-    platformStop();
+    firstRun(program, platform, withSound, run, FrameHook{0.0, 1.0 / fps, countColours, nullptr},
+             AudioSink{});
     std::stable_sort(colourCounts.begin(), colourCounts.end(),
                      [](const auto& a, const auto& b) { return a.second > b.second; });
     std::vector<uint32_t> shared;
     for (const auto& [colour, frames] : colourCounts) shared.push_back(colour);
     videoShareColours(*recording.writer, shared);
+  } else if (settings.sampleRate) {
+    setSoundGain(program, platform, withSound, run, format);
   }
-
   sim.frames = FrameHook{0.0, 1.0 / fps, takeFrame, nullptr};
   if (settings.sampleRate) sim.audioSink = AudioSink{takeSound, nullptr};
-  if (!platformStart(program, platform, withSound, error)) {
+  if (!recording.writer || platformInterrupted()) {
+    // the first run failed or was stopped
+  } else if (!platformStart(program, platform, withSound, nullptr, error)) {
     platformStop();
     fail(error);
   } else {
@@ -262,7 +337,7 @@ int recordCard(const char* program, const RecordOptions& options, PlatformOption
   }
   // A card that ended early shows its last screen to the end.
   if (recording.frames < recording.totalFrames)
-    showDisplay(DisplayView{&machine.screen, &machine.dac});
+    describeFrame(platformDisplay(), recording.scale, *recording.frame);
   while (recording.writer && recording.frames < recording.totalFrames) writeFrame();
   if (recording.writer) {
     VideoWriter* writer = recording.writer;

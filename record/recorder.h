@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/startup.h"
+#include "platform/start.h"
 
 // The default length shows the fade-in, three greeting lines and the exit
 // fade, which starts half a second before the end.

@@ -7,8 +7,10 @@
 #include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -57,6 +59,24 @@ std::string avError(int code) {
 
 }  // namespace
 
+// One frame on its way through the pipeline: given by the caller, made and
+// converted by a worker, encoded (and the place freed) by the encoder thread.
+// Frame k always takes place k % places, so the places keep the frames' order.
+struct FramePlace {
+  enum class State { free, given, making, made };
+  State state = State::free;
+  std::vector<uint8_t> description;
+  FrameMaker make = nullptr;
+  AVFrame* picture = nullptr;  // in the encoder's pixel format
+};
+
+// A worker makes frames and converts them with a converter of its own.
+struct FrameWorker {
+  std::thread thread;
+  SwsContext* scaler = nullptr;
+  std::vector<uint8_t> rgb;
+};
+
 struct VideoWriter {
   VideoFormat format = VideoFormat::mp4;
   VideoSettings settings;
@@ -66,14 +86,15 @@ struct VideoWriter {
   AVStream* videoStream = nullptr;
   AVCodecContext* audio = nullptr;
   AVStream* audioStream = nullptr;
-  SwsContext* scaler = nullptr;
   SwrContext* resampler = nullptr;
   AVAudioFifo* fifo = nullptr;
-  AVFrame* picture = nullptr;
+  AVFrame* picture = nullptr;  // .gif: the frame in the making
   AVFrame* sound = nullptr;
   AVPacket* packet = nullptr;
-  int64_t frames = 0;     // frames given so far
-  int64_t soundSent = 0;  // 48 kHz samples handed to the audio encoder
+  float gain = 1;             // linear, applied to the samples given
+  int64_t soundSent = 0;      // 48 kHz samples handed to the audio encoder
+  std::vector<float> gained;  // the samples being resampled, with the gain
+  std::vector<uint8_t> rgb;   // .gif: the frame made on the caller's thread
   // A GIF frame outside the shared palette was given: from then on every
   // frame has its own palette. (The encoder stores only the changed part of
   // a shared-palette frame, found by comparing palette indices with the
@@ -81,17 +102,47 @@ struct VideoWriter {
   bool ownPalettes = false;
   std::vector<uint32_t> sharedColours;  // at most 255
   bool headerWritten = false;
+
+  // The pipeline (.mp4 and .webm). Everything below is guarded by lock; the
+  // encoders, the container and the sound's state above belong to the
+  // encoder thread while it runs.
+  std::mutex lock;
+  std::condition_variable changed;
+  std::vector<FramePlace> places;
+  std::vector<FrameWorker> workers;
+  std::thread encoder;
+  int64_t frames = 0;    // frames given so far
+  int64_t taken = 0;     // frames a worker has taken up
+  int64_t encoded = 0;   // frames encoded
+  bool closing = false;  // no more frames come
+  bool failed = false;   // failure says why, or the recording is given up
+  std::string failure;
+  std::vector<int16_t> pendingSound;  // given, not yet resampled
 };
 
 namespace {
 
+void stopPipeline(VideoWriter& w, bool giveUp) {
+  {
+    std::lock_guard<std::mutex> held(w.lock);
+    w.closing = true;
+    if (giveUp && !w.failed) w.failed = true, w.failure = "the recording was given up";
+    w.changed.notify_all();
+  }
+  for (FrameWorker& worker : w.workers)
+    if (worker.thread.joinable()) worker.thread.join();
+  if (w.encoder.joinable()) w.encoder.join();
+}
+
 void release(VideoWriter* w) {
   if (!w) return;
+  stopPipeline(*w, true);
   if (w->container && w->container->pb) avio_closep(&w->container->pb);
   avformat_free_context(w->container);
   avcodec_free_context(&w->video);
   avcodec_free_context(&w->audio);
-  sws_freeContext(w->scaler);
+  for (FrameWorker& worker : w->workers) sws_freeContext(worker.scaler);
+  for (FramePlace& place : w->places) av_frame_free(&place.picture);
   swr_free(&w->resampler);
   if (w->fifo) av_audio_fifo_free(w->fifo);
   av_frame_free(&w->picture);
@@ -107,6 +158,15 @@ bool drain(VideoWriter& w, AVCodecContext* codec, AVStream* stream, std::string&
     if (got == AVERROR(EAGAIN) || got == AVERROR_EOF) return true;
     if (got < 0) return error = "encoding failed: " + avError(got), false;
     if (codec == w.video && w.packet->duration == 0) w.packet->duration = 1;  // one frame
+    // Opus stamps its first packet before the first sample, by the samples
+    // a decoder skips. WebM keeps that skip as the track's codec delay, which
+    // readers take off the stamps: stored from 0, the sound's first sample
+    // is heard at 0 with the first frame (else the muxer would move every
+    // stamp up to make the first one 0, the frames too).
+    if (codec == w.audio && w.format == VideoFormat::webm) {
+      w.packet->pts += codec->initial_padding;
+      w.packet->dts += codec->initial_padding;
+    }
     av_packet_rescale_ts(w.packet, codec->time_base, stream->time_base);
     w.packet->stream_index = stream->index;
     const int written = av_interleaved_write_frame(w.container, w.packet);
@@ -150,7 +210,10 @@ AVCodecContext* openVideoCodec(VideoWriter& w, const FormatChoice& choice, std::
   } else if (w.format == VideoFormat::webm) {
     c->bit_rate = 0;
     c->thread_count = threads;
-    av_opt_set(c->priv_data, "crf", "14", 0);
+    // The fades change every colour a little each frame, which VP9 at its
+    // usual qualities leaves behind (down to 37 dB at crf 14); crf 6 keeps
+    // every frame of the card above 40 dB.
+    av_opt_set(c->priv_data, "crf", "6", 0);
     av_opt_set(c->priv_data, "deadline", "realtime", 0);
     av_opt_set(c->priv_data, "cpu-used", "6", 0);
     av_opt_set(c->priv_data, "row-mt", "1", 0);
@@ -190,6 +253,41 @@ AVStream* addStream(VideoWriter& w, AVCodecContext* codec) {
   return stream;
 }
 
+AVFrame* newPicture(const VideoWriter& w) {
+  AVFrame* picture = av_frame_alloc();
+  if (!picture) return nullptr;
+  picture->format = w.video->pix_fmt;
+  picture->width = w.settings.width;
+  picture->height = w.settings.height;
+  if (av_frame_get_buffer(picture, 0) < 0) av_frame_free(&picture);
+  return picture;
+}
+
+// RGB to BT.709 yuv420p in the limited range, as the stream says; each
+// worker has a converter of its own.
+SwsContext* newScaler(const VideoSettings& s) {
+  SwsContext* scaler = sws_getContext(s.width, s.height, AV_PIX_FMT_RGB24, s.width, s.height,
+                                      AV_PIX_FMT_YUV420P, SWS_POINT, nullptr, nullptr, nullptr);
+  if (!scaler) return nullptr;
+  const int* coefficients = sws_getCoefficients(SWS_CS_ITU709);
+  sws_setColorspaceDetails(scaler, coefficients, 1, coefficients, 0, 0, 1 << 16, 1 << 16);
+  return scaler;
+}
+
+// Workers enough to keep the encoder fed (making and converting a 1280 x 960
+// frame takes a few milliseconds); places for two frames a worker, so that
+// none waits for the encoder to take the one before.
+bool setUpPipeline(VideoWriter& w) {
+  const int workers = static_cast<int>(std::clamp(std::thread::hardware_concurrency() / 3, 1u, 4u));
+  w.workers = std::vector<FrameWorker>(static_cast<size_t>(workers));
+  for (FrameWorker& worker : w.workers)
+    if (!(worker.scaler = newScaler(w.settings))) return false;
+  w.places = std::vector<FramePlace>(static_cast<size_t>(2 * workers + 2));
+  for (FramePlace& place : w.places)
+    if (!(place.picture = newPicture(w))) return false;
+  return true;
+}
+
 bool settingsFit(VideoFormat format, const VideoSettings& s, std::string& error) {
   if (s.width < 2 || s.height < 2 || s.width > 8192 || s.height > 8192)
     return error = "a frame of " + std::to_string(s.width) + "x" + std::to_string(s.height) +
@@ -218,25 +316,16 @@ bool openStreams(VideoWriter& w, std::string& error) {
     w.audioStream = addStream(w, w.audio);
     AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
     if (swr_alloc_set_opts2(&w.resampler, &w.audio->ch_layout, w.audio->sample_fmt, soundRate,
-                            &mono, AV_SAMPLE_FMT_S16, w.settings.sampleRate, 0, nullptr) < 0 ||
+                            &mono, AV_SAMPLE_FMT_FLT, w.settings.sampleRate, 0, nullptr) < 0 ||
         swr_init(w.resampler) < 0)
       return error = "cannot resample the sound", false;
     w.fifo = av_audio_fifo_alloc(w.audio->sample_fmt, 1, soundRate);
     w.sound = av_frame_alloc();
   }
-  w.picture = av_frame_alloc();
-  w.picture->format = w.video->pix_fmt;
-  w.picture->width = w.settings.width;
-  w.picture->height = w.settings.height;
-  if (av_frame_get_buffer(w.picture, 0) < 0) return error = "out of memory", false;
-  if (w.format != VideoFormat::gif) {
-    w.scaler =
-        sws_getContext(w.settings.width, w.settings.height, AV_PIX_FMT_RGB24, w.settings.width,
-                       w.settings.height, AV_PIX_FMT_YUV420P, SWS_POINT, nullptr, nullptr, nullptr);
-    if (!w.scaler) return error = "cannot convert the frames to yuv420p", false;
-    // BT.709 in the limited range, as the stream says.
-    const int* coefficients = sws_getCoefficients(SWS_CS_ITU709);
-    sws_setColorspaceDetails(w.scaler, coefficients, 1, coefficients, 0, 0, 1 << 16, 1 << 16);
+  if (w.format == VideoFormat::gif) {
+    if (!(w.picture = newPicture(w))) return error = "out of memory", false;
+  } else if (!setUpPipeline(w)) {
+    return error = "cannot convert the frames to yuv420p", false;
   }
   w.packet = av_packet_alloc();
   const int opened = avio_open(&w.container->pb, w.temporary.c_str(), AVIO_FLAG_WRITE);
@@ -309,8 +398,9 @@ bool toOwnPalette(VideoWriter& w, const uint8_t* rgb, std::string& error) {
   return true;
 }
 
-int64_t framesEndSample(const VideoWriter& w) {
-  return w.frames * soundRate / w.settings.fps;
+// Where the sound of the first frames frames ends, in 48 kHz samples.
+int64_t framesEndSample(const VideoWriter& w, int64_t frames) {
+  return frames * soundRate / w.settings.fps;
 }
 
 // Encodes whole sound frames that end by end (48 kHz samples); the last one
@@ -333,6 +423,107 @@ bool sendSound(VideoWriter& w, int64_t end, bool last, std::string& error) {
     w.soundSent += count;
     if (!encode(w, w.audio, w.audioStream, w.sound, error)) return false;
   }
+}
+
+// Samples given so far, with the gain, resampled into the queue of the
+// audio encoder.
+bool resampleSound(VideoWriter& w, const std::vector<int16_t>& samples, std::string& error) {
+  if (samples.empty()) return true;
+  w.gained.resize(samples.size());
+  for (size_t i = 0; i < samples.size(); ++i) w.gained[i] = samples[i] * w.gain / 32768.0f;
+  const int count = static_cast<int>(samples.size());
+  const int room = swr_get_out_samples(w.resampler, count);
+  std::vector<uint8_t> converted(static_cast<size_t>(room) *
+                                 static_cast<size_t>(av_get_bytes_per_sample(w.audio->sample_fmt)));
+  uint8_t* out[1] = {converted.data()};
+  const auto* in = reinterpret_cast<const uint8_t*>(w.gained.data());
+  const int made = swr_convert(w.resampler, out, room, &in, count);
+  if (made < 0) return error = "cannot resample the sound", false;
+  av_audio_fifo_write(w.fifo, reinterpret_cast<void**>(out), made);
+  return true;
+}
+
+// The frame's pixels made and converted into its place's picture.
+bool makePicture(const VideoWriter& w, FrameWorker& worker, FramePlace& place) {
+  if (av_frame_make_writable(place.picture) < 0) return false;
+  const VideoSettings& s = w.settings;
+  // The converter's vector code may read a little past the last pixel.
+  worker.rgb.resize(static_cast<size_t>(s.width) * s.height * 3 + AV_INPUT_BUFFER_PADDING_SIZE);
+  place.make(place.description.data(), worker.rgb.data(), s.width, s.height);
+  const uint8_t* source[1] = {worker.rgb.data()};
+  const int stride[1] = {3 * s.width};
+  sws_scale(worker.scaler, source, stride, 0, s.height, place.picture->data,
+            place.picture->linesize);
+  return true;
+}
+
+void fail(VideoWriter& w, const std::string& error) {
+  if (!w.failed) w.failed = true, w.failure = error;
+  w.changed.notify_all();
+}
+
+// A worker: takes up the next given frame, makes it, and marks it made.
+void workerLoop(VideoWriter& w, FrameWorker& worker) {
+  std::unique_lock<std::mutex> held(w.lock);
+  for (;;) {
+    w.changed.wait(held, [&] { return w.failed || w.closing || w.taken < w.frames; });
+    if (w.failed || w.taken == w.frames) return;
+    FramePlace& place = w.places[static_cast<size_t>(w.taken++ % std::ssize(w.places))];
+    place.state = FramePlace::State::making;
+    held.unlock();
+    const bool made = makePicture(w, worker, place);
+    held.lock();
+    place.state = FramePlace::State::made;
+    if (!made) fail(w, "out of memory");
+    w.changed.notify_all();
+  }
+}
+
+// The encoder thread: each frame in order once made, then the sound that
+// has come and belongs up to that frame's end.
+void encoderLoop(VideoWriter& w) {
+  std::unique_lock<std::mutex> held(w.lock);
+  for (;;) {
+    FramePlace& place = w.places[static_cast<size_t>(w.encoded % std::ssize(w.places))];
+    w.changed.wait(held, [&] {
+      return w.failed || place.state == FramePlace::State::made ||
+             (w.closing && w.encoded == w.frames);
+    });
+    if (w.failed || place.state != FramePlace::State::made) return;
+    const int64_t k = w.encoded;
+    std::vector<int16_t> sound;
+    sound.swap(w.pendingSound);
+    held.unlock();
+    std::string error;
+    place.picture->pts = k;
+    const bool ok = encode(w, w.video, w.videoStream, place.picture, error) &&
+                    (!w.audio || (resampleSound(w, sound, error) &&
+                                  sendSound(w, framesEndSample(w, k + 1), false, error)));
+    held.lock();
+    ++w.encoded;
+    place.state = FramePlace::State::free;
+    if (!ok) fail(w, error);
+    w.changed.notify_all();
+  }
+}
+
+void startPipeline(VideoWriter& w) {
+  for (FrameWorker& worker : w.workers)
+    worker.thread = std::thread(workerLoop, std::ref(w), std::ref(worker));
+  w.encoder = std::thread(encoderLoop, std::ref(w));
+}
+
+// A .gif frame, made, put in a palette and encoded on the caller's thread.
+bool gifFrame(VideoWriter& w, const uint8_t* rgb, std::string& error) {
+  if (av_frame_make_writable(w.picture) < 0) return error = "out of memory", false;
+  w.ownPalettes = w.ownPalettes || !toSharedPalette(w, rgb);
+  if (w.ownPalettes && !toOwnPalette(w, rgb, error)) return false;
+  w.picture->pts = w.frames++;
+  return encode(w, w.video, w.videoStream, w.picture, error);
+}
+
+void copyFrame(const uint8_t* description, uint8_t* rgb, int width, int height) {
+  std::memcpy(rgb, description, static_cast<size_t>(width) * height * 3);
 }
 
 }  // namespace
@@ -368,6 +559,7 @@ VideoWriter* videoOpen(const std::string& path, const VideoSettings& settings, s
     videoDiscard(w);
     return nullptr;
   }
+  if (format != VideoFormat::gif) startPipeline(*w);
   return w;
 }
 
@@ -375,51 +567,68 @@ void videoShareColours(VideoWriter& w, const std::vector<uint32_t>& colours) {
   w.sharedColours.assign(colours.begin(), colours.begin() + std::min<size_t>(colours.size(), 255));
 }
 
-bool videoFrame(VideoWriter& w, const uint8_t* rgb, std::string& error) {
-  if (av_frame_make_writable(w.picture) < 0) return error = "out of memory", false;
+bool videoFrameMade(VideoWriter& w, const void* description, size_t bytes, FrameMaker make,
+                    std::string& error) {
+  const auto* from = static_cast<const uint8_t*>(description);
   if (w.format == VideoFormat::gif) {
-    w.ownPalettes = w.ownPalettes || !toSharedPalette(w, rgb);
-    if (w.ownPalettes && !toOwnPalette(w, rgb, error)) return false;
-  } else {
-    const uint8_t* source[1] = {rgb};
-    const int stride[1] = {3 * w.settings.width};
-    sws_scale(w.scaler, source, stride, 0, w.settings.height, w.picture->data, w.picture->linesize);
+    w.rgb.resize(static_cast<size_t>(w.settings.width) * w.settings.height * 3);
+    make(from, w.rgb.data(), w.settings.width, w.settings.height);
+    return gifFrame(w, w.rgb.data(), error);
   }
-  w.picture->pts = w.frames++;
-  if (!encode(w, w.video, w.videoStream, w.picture, error)) return false;
-  return !w.audio || sendSound(w, framesEndSample(w), false, error);
+  std::unique_lock<std::mutex> held(w.lock);
+  FramePlace& place = w.places[static_cast<size_t>(w.frames % std::ssize(w.places))];
+  w.changed.wait(held, [&] { return w.failed || place.state == FramePlace::State::free; });
+  if (w.failed) return error = w.failure, false;
+  // A free place is the caller's alone until it is given.
+  held.unlock();
+  place.description.assign(from, from + bytes);
+  place.make = make;
+  held.lock();
+  place.state = FramePlace::State::given;
+  ++w.frames;
+  w.changed.notify_all();
+  return true;
+}
+
+bool videoFrame(VideoWriter& w, const uint8_t* rgb, std::string& error) {
+  if (w.format == VideoFormat::gif) return gifFrame(w, rgb, error);
+  const size_t bytes = static_cast<size_t>(w.settings.width) * w.settings.height * 3;
+  return videoFrameMade(w, rgb, bytes, copyFrame, error);
+}
+
+void videoSetSoundGain(VideoWriter& w, double decibels) {
+  std::lock_guard<std::mutex> held(w.lock);
+  w.gain = static_cast<float>(std::pow(10.0, decibels / 20));
 }
 
 bool videoSound(VideoWriter& w, const int16_t* samples, int count, std::string& error) {
   if (!w.audio || count <= 0) return true;
-  const int room = swr_get_out_samples(w.resampler, count);
-  std::vector<uint8_t> converted(static_cast<size_t>(room) *
-                                 static_cast<size_t>(av_get_bytes_per_sample(w.audio->sample_fmt)));
-  uint8_t* out[1] = {converted.data()};
-  const auto* in = reinterpret_cast<const uint8_t*>(samples);
-  const int made = swr_convert(w.resampler, out, room, &in, count);
-  if (made < 0) return error = "cannot resample the sound", false;
-  av_audio_fifo_write(w.fifo, reinterpret_cast<void**>(out), made);
-  return sendSound(w, framesEndSample(w), false, error);
+  std::lock_guard<std::mutex> held(w.lock);
+  if (w.failed) return error = w.failure, false;
+  w.pendingSound.insert(w.pendingSound.end(), samples, samples + count);
+  return true;
 }
 
 bool videoFinish(VideoWriter* w, std::string& error) {
-  bool ok = true;
-  if (w->audio) {
+  stopPipeline(*w, false);
+  bool ok = !w->failed || (error = w->failure, false);
+  if (ok && w->audio) {
     // What the resampler still holds, then silence up to the last frame's end.
+    ok = resampleSound(*w, w->pendingSound, error);
     const int room = swr_get_out_samples(w->resampler, 0) + 1;
     std::vector<uint8_t> rest(static_cast<size_t>(room) * 4);
     uint8_t* out[1] = {rest.data()};
     const int made = swr_convert(w->resampler, out, room, nullptr, 0);
     if (made > 0) av_audio_fifo_write(w->fifo, reinterpret_cast<void**>(out), made);
-    const int64_t end = framesEndSample(*w);
+    const int64_t end = framesEndSample(*w, w->frames);
     const int64_t missing = end - w->soundSent - av_audio_fifo_size(w->fifo);
     if (missing > 0) {
       std::vector<uint8_t> silence(static_cast<size_t>(missing) * 4, 0);
       uint8_t* zero[1] = {silence.data()};
       av_audio_fifo_write(w->fifo, reinterpret_cast<void**>(zero), static_cast<int>(missing));
     }
-    ok = sendSound(*w, end, true, error) && encode(*w, w->audio, w->audioStream, nullptr, error);
+    ok = ok && sendSound(*w, end, true, error) &&
+         encode(*w, w->audio, w->audioStream, nullptr, error);
   }
   ok = ok && encode(*w, w->video, w->videoStream, nullptr, error);
   if (ok) {

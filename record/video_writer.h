@@ -4,6 +4,12 @@
 // loads), .webm (VP9 and Opus) or .gif (silent, every frame's colours kept
 // exactly). The file is written under a temporary name beside it and gets
 // its own name only when it is complete.
+//
+// Frames go through a pipeline: the caller hands over a description of each
+// frame (the bytes are copied), worker threads make its pixels and convert
+// them to the encoder's colours, and one thread encodes and writes the
+// frames in order, so that the caller's next frame, the colour conversion and
+// the encoding run side by side. (A .gif is made on the caller's thread.)
 #pragma once
 
 #include <cstdint>
@@ -22,6 +28,10 @@ struct VideoSettings {
   int sampleRate = 0;  // rate of the samples given; 0: no sound track (.gif never has one)
 };
 
+// Makes a frame's pixels (width x height of red, green, blue, rows top
+// first) from the description given with it; runs on a worker thread.
+using FrameMaker = void (*)(const uint8_t* description, uint8_t* rgb, int width, int height);
+
 struct VideoWriter;
 
 // Opens the temporary file and sets up the encoders; null with a one-line
@@ -37,6 +47,14 @@ void videoShareColours(VideoWriter& writer, const std::vector<uint32_t>& colours
 // The next frame: width x height pixels of red, green, blue, rows top first.
 // A .gif frame may hold at most 256 colours.
 bool videoFrame(VideoWriter& writer, const uint8_t* rgb, std::string& error);
+// The next frame, made by make from the bytes of description. Waits while
+// every place in the pipeline is taken; false once encoding or writing has
+// failed.
+bool videoFrameMade(VideoWriter& writer, const void* description, size_t bytes, FrameMaker make,
+                    std::string& error);
+// The gain in dB applied to every sample of the sound track (0 until set);
+// set it before the first samples.
+void videoSetSoundGain(VideoWriter& writer, double decibels);
 // The next samples of the sound track (mono, at the settings' rate); they
 // are resampled to 48 kHz. Samples past the last frame's end are dropped
 // and a sound track shorter than the frames is filled with silence.

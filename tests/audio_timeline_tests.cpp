@@ -11,7 +11,8 @@
 #include "platform/pc/machine.h"
 #include "platform/platform.h"
 #include "platform/sound/audio_timeline.h"
-#include "platform/startup.h"
+#include "platform/start.h"
+#include "platform/test_hooks.h"
 #include "support/card_fixture.h"
 #include "support/program_run.h"
 
@@ -65,8 +66,38 @@ void playTone(SimOptions options) {
     portOut(fmIndexPort, reg);
     portOut(fmDataPort, value);
   }
-  while (machine.backend->musicNow() < 1.0 / 3) readClock();
+  while (machine.backend->music.now() < 1.0 / 3) readClock();
   platformStop();
+}
+
+// A render towards a sample stops where the queued pauses run out (the
+// music event's writes land there), and goes on once the queue has moved
+// or has nothing queued.
+TEST(AudioTimeline, RenderingStopsWhereTheQueuedPausesRunOut) {
+  AudioTimeline timeline;
+  ASSERT_TRUE(audioOpen(timeline, false, ""));
+  struct Step {
+    bool pending;
+    double queueEnd;  // seconds
+    int64_t towards;  // samples
+    int64_t reached;  // the position after the render
+  };
+  const int64_t endSample = audioSampleAt(0.1);
+  const Step steps[] = {
+      {true, 0.1, endSample + 500, endSample},  // stops at the queue's end
+      {true, 0.1, endSample + 500, endSample},  // and stays there
+      {true, 0.2, endSample + 500, endSample + 500},
+      {false, 0.0, endSample + 9000, endSample + 9000},  // nothing queued: no stop
+      {true, 0.05, endSample + 9500, endSample + 9000},  // an end behind: no render
+  };
+  for (const Step& step : steps) {
+    audioQueueChanged(timeline, step.pending, step.queueEnd);
+    EXPECT_EQ(audioQueuePending(timeline), step.pending);
+    audioRenderTowards(timeline, step.towards);
+    EXPECT_EQ(timeline.position, step.reached) << "towards " << step.towards;
+  }
+  audioClose(timeline);
+  EXPECT_FALSE(audioQueuePending(timeline)) << "a closed timeline has nothing queued";
 }
 
 TEST(SimRecording, ASinkAloneHearsWhatTheWavFileHolds) {
@@ -96,7 +127,7 @@ void keepFrame(void* context, double at, const DisplayView& display) {
 }
 
 void waitUntil(double seconds) {
-  while (machine.backend->musicNow() < seconds) readClock();
+  while (machine.backend->music.now() < seconds) readClock();
 }
 
 // Each frame shows the display as it was at its moment: a fill made just

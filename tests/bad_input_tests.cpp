@@ -26,7 +26,9 @@
 #include "music/sequencer.h"
 #include "platform/pc/files.h"
 #include "platform/pc/machine.h"
-#include "platform/startup.h"
+#include "platform/player.h"
+#include "platform/start.h"
+#include "platform/test_hooks.h"
 #include "support/card_fixture.h"
 #include "support/music_fixture.h"
 

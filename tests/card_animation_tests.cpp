@@ -9,7 +9,8 @@
 #include "card/card.h"
 #include "platform/pc/machine.h"
 #include "platform/platform.h"
-#include "platform/startup.h"
+#include "platform/start.h"
+#include "platform/test_hooks.h"
 #include "support/card_fixture.h"
 
 namespace {

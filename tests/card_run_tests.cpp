@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "card/card.h"
-#include "platform/startup.h"
+#include "platform/start.h"
+#include "platform/test_hooks.h"
 #include "support/card_fixture.h"
 
 namespace {

@@ -62,7 +62,7 @@ TEST(CommandLines, HelpAndVersionOnEveryProgram) {
     const ProgramResult help = runProgram(p.path, {"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_EQ(help.err, "");
-    EXPECT_EQ(help.out.rfind(std::string("usage: ") + p.name, 0), 0u) << help.out;
+    EXPECT_EQ(help.out.rfind(std::string("Usage: ") + p.name, 0), 0u) << help.out;
     for (const std::string& line : splitLines(help.out)) EXPECT_LT(line.size(), 80u) << line;
     const ProgramResult shortHelp = runProgram(p.path, {"-h"});
     EXPECT_EQ(shortHelp.exitCode, 0);
@@ -73,6 +73,21 @@ TEST(CommandLines, HelpAndVersionOnEveryProgram) {
     const ProgramResult unknown = runProgram(p.path, {"--frobnicate"});
     EXPECT_EQ(unknown.exitCode, 2);
     EXPECT_EQ(unknown.err, std::string(p.name) + ": unknown option --frobnicate (try --help)\n");
+    // A value to a flag that takes none is refused, not taken as the flag.
+    for (const std::string flag : {"--help", "--version"}) {
+      const ProgramResult valued = runProgram(p.path, {flag + "=1"});
+      EXPECT_EQ(valued.exitCode, 2) << flag;
+      EXPECT_EQ(valued.out, "") << flag;
+      EXPECT_EQ(valued.err, std::string(p.name) + ": " + flag + " takes no value (try --help)\n");
+    }
+    // Output that cannot be written is a failure, not a silent success.
+    for (const auto& [flag, what] : {std::pair{"--help", "help"}, {"--version", "version"}}) {
+      const ProgramResult full =
+          runProgram("/bin/sh", {"-c", "exec \"$0\" " + std::string(flag) + " >/dev/full", p.path});
+      EXPECT_EQ(full.exitCode, 1) << flag;
+      EXPECT_EQ(full.err,
+                std::string(p.name) + ": cannot write the " + what + ": No space left on device\n");
+    }
   }
   const ProgramResult card = runProgram(pathOf("larkcard"), {"--help"});
   for (const char* file : {"image.pal", "screenh.dat", "screenl.dat", "adlib.s3m", "effects.s3m"})
@@ -123,16 +138,11 @@ TEST(CommandLines, ValuesMissingOrLookingLikeOptions) {
        "larkmute: --screenshot-at needs a file name" + retry,
        {},
        {"--sim"}},
-      {"larkmute",
-       {"--sim", "--key-at"},
-       2,
-       "larkmute: --key-at needs a number from 0 to 86400" + retry,
-       {},
-       {}},
+      {"larkmute", {"--sim", "--key-at"}, 2, "larkmute: --key-at needs a number" + retry, {}, {}},
       {"larkmute",
        {"--key-at", "--trace", "t.txt"},
        2,
-       "larkmute: --key-at needs a number from 0 to 86400" + retry,
+       "larkmute: --key-at needs a number" + retry,
        {},
        {"t.txt"}},
       {"larkmute",
@@ -217,6 +227,90 @@ TEST(CommandLines, ValuesMissingOrLookingLikeOptions) {
       {"maketestpicture", {"a", "b"}, 2, "maketestpicture: unexpected argument b" + retry, {}, {}},
       {"larkpack", {".", "-o"}, 2, "larkpack: -o needs a file name" + retry, {}, {}},
       {"larkpack", {"."}, 2, "larkpack: a folder and -o CARD.html are needed" + retry, {}, {}},
+  });
+}
+
+// The shared rules every program keeps: "--" ends the options, numbers are
+// written in decimal, and an option that does nothing without another names
+// the one it needs.
+TEST(CommandLines, OptionsEndNumbersAndOptionsThatNeedAnother) {
+  const std::string retry = " (try --help)\n";
+  runRows({
+      {"larkplay",
+       {"--wav", "out.wav", "--seconds", "0.2", "--", "song.s3m"},
+       0,
+       "",
+       {"out.wav"},
+       {}},
+      {"larkplay",
+       {"--wav", "out.wav", "--", "-gone.s3m"},
+       1,
+       "larkplay: cannot open -gone.s3m: No such file or directory\n",
+       {},
+       {"out.wav"}},
+      {"larkmute",
+       {"--sim", "--", "--key-at", "1"},
+       2,
+       "larkmute: unexpected argument --key-at" + retry,
+       {},
+       {}},
+      {"larkcard",
+       {"--sim", "--", "--help"},
+       2,
+       "larkcard: unexpected argument --help" + retry,
+       {},
+       {}},
+      {"s3mdump", {"--", "--rows"}, 1, "s3mdump: --rows: No such file or directory\n", {}, {}},
+      {"makesong",
+       {"--", "--help", "x.s3m"},
+       1,
+       "--help: No such file or directory\n",
+       {},
+       {"x.s3m"}},
+      {"larkmute",
+       {"--scale", "0x1"},
+       2,
+       "larkmute: --scale needs a whole number from 1 to 16" + retry,
+       {},
+       {}},
+      {"larkmute",
+       {"--sim", "--key-at", "1e1"},
+       2,
+       "larkmute: --key-at needs a number" + retry,
+       {},
+       {}},
+      {"larkmute",
+       {"--sim", "--key-at= 1"},
+       2,
+       "larkmute: --key-at needs a number" + retry,
+       {},
+       {}},
+      {"larkplay",
+       {"song.s3m", "--seconds", "inf"},
+       2,
+       "larkplay: --seconds needs a number" + retry,
+       {},
+       {}},
+      {"larkplay", {"song.s3m", "--wav", "out.wav", "--seconds", "+.2"}, 0, "", {"out.wav"}, {}},
+      {"s3mdump",
+       {"song.s3m", "--rows", "0x0"},
+       2,
+       "s3mdump: --rows needs a whole number from 0 to 255" + retry,
+       {},
+       {}},
+      {"larkcard", {"--fps", "30"}, 2, "larkcard: --fps needs --record" + retry, {}, {}},
+      {"larkmute",
+       {"--sim", "--seconds", "5"},
+       2,
+       "larkmute: --seconds needs --record" + retry,
+       {},
+       {}},
+      {"larkmute",
+       {"--sim", "--trace-window", "1", "2"},
+       2,
+       "larkmute: --trace-window needs --trace" + retry,
+       {},
+       {}},
   });
 }
 

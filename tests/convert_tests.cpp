@@ -306,13 +306,14 @@ TEST(Convert, ToolPutsTheGreetingInTheCardFolder) {
   const std::string picture = writePicture(folder.path, "scene.png", lakeScene());
   const std::string text = "Šťastný nový rok!\r\nPF 2027\n";
   folder.write("mine.txt", Bytes(text.begin(), text.end()));
-  folder.write("bad.txt", {'o', 'k', '\n', 'x', '\t', 'y', '\n'});
+  folder.write("bad.txt", {'o', 'k', '\n', 'x', '\a', 'y', '\n'});
   const std::string card = folder.path + "/card";
   std::filesystem::create_directory(card);
   ProgramResult run = runConvert({"--greeting", folder.path + "/bad.txt", picture, card});
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(run.err, "larkconvert: " + folder.path +
-                         "/bad.txt: line 2, character 2: the card's font has no U+0009\n");
+  EXPECT_EQ(run.err,
+            "larkconvert: " + folder.path +
+                "/bad.txt: line 2, column 2: the control character U+0007 cannot be shown\n");
   EXPECT_TRUE(std::filesystem::is_empty(card));
   run = runConvert({"--greeting", folder.path + "/mine.txt", picture, card});
   ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -333,7 +334,7 @@ TEST(Convert, HelpDescribesTheUsage) {
   CardFolder folder;
   const ProgramResult run = runConvert({"--help"});
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.out.rfind("usage: larkconvert", 0), 0u) << run.out;
+  EXPECT_EQ(run.out.rfind("Usage: larkconvert", 0), 0u) << run.out;
   EXPECT_NE(run.out.find("--mask"), std::string::npos);
   EXPECT_NE(run.out.find("--greeting"), std::string::npos);
 }

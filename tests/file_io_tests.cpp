@@ -18,7 +18,7 @@
 #include "platform/io/last_handler.h"
 #include "platform/io/read_file.h"
 #include "platform/io/write_file.h"
-#include "platform/startup.h"
+#include "platform/run_status.h"
 #include "support/card_fixture.h"
 #include "support/program_run.h"
 

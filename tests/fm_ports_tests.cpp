@@ -1,12 +1,14 @@
-// The YM3812 as its ports show it: status byte and timers, the wave-select
-// rule, and which writes reach the sound generator.
+// The YM3812 as its ports show it: status byte and timers, and which writes
+// reach the sound generator; and the wave-select rule, kept by the core.
 #include <gtest/gtest.h>
 
 #include <set>
 #include <utility>
 #include <vector>
 
-#include "platform/pc/opl2.h"
+#include "ym3812/ym3812.h"
+#include "ym3812/ym3812_ports.h"
+#include "ym3812/ym3812_registers.h"
 
 namespace {
 
@@ -17,12 +19,12 @@ void record(void* context, int reg, int value) {
 }
 
 struct Ports {
-  Opl2Ports chip;
+  Ym3812Ports chip;
   Emitted emitted;
-  Ports() { opl2Reset(chip); }
+  Ports() { ym3812PortsReset(chip); }
   void write(int reg, int value, double now = 0) {
-    opl2WriteIndex(chip, reg);
-    opl2WriteData(chip, value, now, record, &emitted);
+    ym3812WriteIndex(chip, reg);
+    ym3812WriteData(chip, value, now, record, &emitted);
   }
 };
 
@@ -117,14 +119,14 @@ const TimerCase timerCases[] = {
       {480, read, 0xC0}}},
 };
 
-TEST(Opl2Timers, StatusFollowsTimerScripts) {
+TEST(Ym3812Timers, StatusFollowsTimerScripts) {
   for (const auto& [name, steps] : timerCases) {
     SCOPED_TRACE(name);
     Ports ports;
     for (const auto& [us, reg, value] : steps) {
       const double now = base + us * 1e-6;
       if (reg == read)
-        EXPECT_EQ(opl2ReadStatus(ports.chip, now), value) << "at " << us << " us";
+        EXPECT_EQ(ym3812ReadStatus(ports.chip, now), value) << "at " << us << " us";
       else
         ports.write(reg, value, now);
     }
@@ -132,62 +134,52 @@ TEST(Opl2Timers, StatusFollowsTimerScripts) {
   }
 }
 
-TEST(Opl2Timers, ResetLeavesNothingRunning) {
+TEST(Ym3812Timers, ResetLeavesNothingRunning) {
   Ports ports;
   ports.write(0x02, 0xFF, 1.0);
   ports.write(0x04, 0x01, 1.0);
-  opl2Reset(ports.chip);
-  EXPECT_EQ(opl2ReadStatus(ports.chip, 2.0), 0x00);
+  ym3812PortsReset(ports.chip);
+  EXPECT_EQ(ym3812ReadStatus(ports.chip, 2.0), 0x00);
   EXPECT_EQ(ports.chip.registers[0x02], 0);
 }
 
-TEST(Opl2WaveSelect, WaveformsActAsZeroUntilEnabled) {
+// The ports pass wave select and the waveforms on as written; the core
+// keeps every waveform and sounds it only while 01h enables it.
+TEST(Opl2WaveSelect, TheCoreKeepsWaveformsAndUsesThemOnlyWhileEnabled) {
   Ports ports;
   ports.write(0xE0, 0x02);
   ports.write(0xF5, 0x03);
-  ports.write(0x20, 0x21);
-  // The waveforms are kept but not passed on; other registers are.
-  EXPECT_EQ(ports.chip.registers[0xE0], 0x02);
-  EXPECT_EQ(ports.chip.registers[0xF5], 0x03);
-  EXPECT_EQ(ports.emitted, (Emitted{{0x20, 0x21}}));
-
-  // Enabling sends every waveform register once, with the kept values.
-  ports.emitted.clear();
   ports.write(0x01, 0x20);
-  ASSERT_EQ(ports.emitted.size(), 18u);
-  EXPECT_EQ(ports.emitted.front(), std::make_pair(0xE0, 0x02));
-  EXPECT_EQ(ports.emitted.back(), std::make_pair(0xF5, 0x03));
-  for (const auto& [reg, value] : ports.emitted) {
-    if (reg != 0xE0 && reg != 0xF5) {
-      EXPECT_EQ(value, 0) << reg;
-    }
-  }
-
-  // While enabled, waveform writes go straight through.
-  ports.emitted.clear();
-  ports.write(0xE3, 0x01);
-  EXPECT_EQ(ports.emitted, (Emitted{{0xE3, 0x01}}));
-
-  // Other bits of 01h change nothing.
-  ports.emitted.clear();
-  ports.write(0x01, 0x2F);
-  EXPECT_TRUE(ports.emitted.empty());
-
-  // Disabling zeroes all 18 in the generator but keeps the values written.
   ports.write(0x01, 0x00);
-  ASSERT_EQ(ports.emitted.size(), 18u);
-  for (const auto& [reg, value] : ports.emitted) EXPECT_EQ(value, 0) << reg;
-  EXPECT_EQ(ports.chip.registers[0xE3], 0x01);
-  ports.emitted.clear();
-  ports.write(0xE3, 0x02);
-  EXPECT_TRUE(ports.emitted.empty());
+  EXPECT_EQ(ports.emitted, (Emitted{{0xE0, 0x02}, {0xF5, 0x03}, {0x01, 0x20}, {0x01, 0x00}}));
+
+  // Slot 0 sits at offset 00h, slot 17 at 15h.
+  Ym3812 core;
+  ym3812Reset(core);
+  struct WaveStep {
+    int reg, value;
+    int wave0, wave17;  // the waveforms in effect afterwards
+  };
+  const WaveStep steps[] = {
+      {0xE0, 0x02, 0, 0},                      // kept, a sine still
+      {0xF5, 0x03, 0, 0}, {0x01, 0x20, 2, 3},  // enabled: the kept waveforms sound
+      {0xE0, 0x01, 1, 3},                      // while enabled, a new one at once
+      {0x01, 0x2F, 1, 3},                      // other bits of 01h change nothing
+      {0x01, 0x00, 0, 0},                      // disabled: sines again
+      {0xE0, 0x02, 0, 0}, {0x01, 0x20, 2, 3},  // the values written meanwhile kept
+  };
+  for (const WaveStep& step : steps) {
+    ym3812Write(core, step.reg, step.value);
+    EXPECT_EQ(core.ops[0].wave, step.wave0) << std::hex << step.reg << "=" << step.value;
+    EXPECT_EQ(core.ops[17].wave, step.wave17) << std::hex << step.reg << "=" << step.value;
+  }
 }
 
-// The OPL2's register file: 08h, BDh, nine voices in A0h-A8h, B0h-B8h,
+// The OPL2's register file: 01h, 08h, BDh, nine voices in A0h-A8h, B0h-B8h,
 // C0h-C8h, and in each operator row (20h, 40h, 60h, 80h, E0h) 18 operators
 // at offsets 0-5, 8-Dh, 10h-15h.
 std::set<int> opl2SoundRegisters() {
-  std::set<int> regs{0x08, 0xBD};
+  std::set<int> regs{0x01, 0x08, 0xBD};
   for (int voice = 0; voice < 9; ++voice)
     for (int row : {0xA0, 0xB0, 0xC0}) regs.insert(row + voice);
   for (int row : {0x20, 0x40, 0x60, 0x80, 0xE0})
@@ -196,11 +188,9 @@ std::set<int> opl2SoundRegisters() {
   return regs;
 }
 
-TEST(Opl2Ports, OnlyTheOpl2sSoundRegistersReachTheGenerator) {
+TEST(Ym3812Ports, OnlyTheOpl2sSoundRegistersReachTheGenerator) {
   Ports ports;
-  ports.write(0x01, 0x20);
-  ports.emitted.clear();
-  for (int reg = 0; reg < 256; ++reg) ports.write(reg, reg == 0x01 ? 0x20 : 0x5A);
+  for (int reg = 0; reg < 256; ++reg) ports.write(reg, 0x5A);
   std::set<int> reached;
   for (const auto& [reg, value] : ports.emitted) {
     reached.insert(reg);
@@ -208,17 +198,17 @@ TEST(Opl2Ports, OnlyTheOpl2sSoundRegistersReachTheGenerator) {
   }
   EXPECT_EQ(reached, opl2SoundRegisters());
   EXPECT_EQ(ports.emitted.size(), reached.size());
-  for (int reg = 0; reg < 256; ++reg) EXPECT_EQ(opl2SoundRegister(reg), reached.count(reg) == 1);
-  EXPECT_FALSE(opl2SoundRegister(0x105));
+  for (int reg = 0; reg < 256; ++reg) EXPECT_EQ(opl2::soundRegister(reg), reached.count(reg) == 1);
+  EXPECT_FALSE(opl2::soundRegister(0x105));
 }
 
-TEST(Opl2Ports, IndexAndDataKeepTheirLowEightBits) {
+TEST(Ym3812Ports, IndexAndDataKeepTheirLowEightBits) {
   Ports ports;
-  opl2WriteIndex(ports.chip, 0x1A0);
-  opl2WriteData(ports.chip, 0x105, 0, record, &ports.emitted);
+  ym3812WriteIndex(ports.chip, 0x1A0);
+  ym3812WriteData(ports.chip, 0x105, 0, record, &ports.emitted);
   EXPECT_EQ(ports.emitted, (Emitted{{0xA0, 0x05}}));
   // The index stays latched for a second data write.
-  opl2WriteData(ports.chip, 0x06, 0, record, &ports.emitted);
+  ym3812WriteData(ports.chip, 0x06, 0, record, &ports.emitted);
   EXPECT_EQ(ports.emitted.back(), std::make_pair(0xA0, 0x06));
   EXPECT_EQ(ports.chip.registers[0xA0], 0x06);
 }

@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/pc/opl2.h"
 #include "platform/sound/fm_synth.h"
+#include "ym3812/ym3812_ports.h"
 
 namespace {
 
@@ -241,19 +241,19 @@ TEST(FmSynth, VoiceSoundsAtTheFrequencyOfItsFNumberAndBlock) {
   EXPECT_NEAR(343 * fmSampleRate / std::ldexp(1.0, 16), 260.2, 0.01);
 }
 
-// The port model in front of the synthesiser, as the platform joins them.
+// The chip's ports in front of the synthesiser, as the platform joins them.
 struct PortsToSynth {
   SynthHandle h;
-  Opl2Ports chip;
+  Ym3812Ports chip;
   int64_t at = 0;
-  PortsToSynth() { opl2Reset(chip); }
+  PortsToSynth() { ym3812PortsReset(chip); }
   static void emit(void* context, int reg, int value) {
     auto* self = static_cast<PortsToSynth*>(context);
     fmSynthWrite(self->h.synth, self->at, reg, value);
   }
   void write(int reg, int value) {
-    opl2WriteIndex(chip, reg);
-    opl2WriteData(chip, value, 0, emit, this);
+    ym3812WriteIndex(chip, reg);
+    ym3812WriteData(chip, value, 0, emit, this);
   }
 };
 

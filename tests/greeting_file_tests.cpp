@@ -1,5 +1,5 @@
 // A card's own greeting: greeting.txt read and checked, its lines centred in
-// the 60-character field, shown with the built-in lines' timing, and the
+// the 60-cell field, shown with the built-in lines' timing, and the
 // text cells drawing UTF-8 text with the font's glyphs.
 #include <gtest/gtest.h>
 
@@ -12,7 +12,8 @@
 #include "platform/pc/font8x16.h"
 #include "platform/pc/screen.h"
 #include "platform/platform.h"
-#include "platform/startup.h"
+#include "platform/start.h"
+#include "platform/test_hooks.h"
 #include "support/card_fixture.h"
 #include "support/program_run.h"
 
@@ -46,30 +47,29 @@ std::string parseError(const std::string& bytes) {
 
 }  // namespace
 
-TEST(GreetingFile, BadFilesAreOneLineNamingTheLineAndCharacter) {
+TEST(GreetingFile, BadFilesAreOneLineNamingTheLineAndColumn) {
   struct Case {
     std::string bytes;
     std::string message;
   };
   const std::string tooMany = repeated("Ahoj\n", 99) + "\n\nnavic\n";
   const std::vector<Case> cases = {
-      {"Ahoj\n\xE9 svete\n", "line 2, character 1: byte E9 is not UTF-8 text"},
-      {"PF \xC0\xAF", "line 1, character 4: byte C0 is not UTF-8 text"},    // overlong '/'
-      {"x\xED\xA0\x80", "line 1, character 2: byte ED is not UTF-8 text"},  // a surrogate
-      {"rok \xC5", "line 1, character 5: byte C5 is not UTF-8 text"},       // cut short
-      {"\xC5\xA0\xC5", "line 1, character 2: byte C5 is not UTF-8 text"},
-      {"\xF4\x90\x80\x80", "line 1, character 1: byte F4 is not UTF-8 text"},  // above U+10FFFF
-      {"Happy \xE6\x96\xB0 year",
-       "line 1, character 7: the card's font has no U+65B0 '\xE6\x96\xB0'"},
+      {"Ahoj\n\xE9 svete\n", "line 2, column 1: byte E9 is not UTF-8 text"},
+      {"PF \xC0\xAF", "line 1, column 4: byte C0 is not UTF-8 text"},    // overlong '/'
+      {"x\xED\xA0\x80", "line 1, column 2: byte ED is not UTF-8 text"},  // a surrogate
+      {"rok \xC5", "line 1, column 5: byte C5 is not UTF-8 text"},       // cut short
+      {"\xC5\xA0\xC5", "line 1, column 2: byte C5 is not UTF-8 text"},
+      {"\xF4\x90\x80\x80", "line 1, column 1: byte F4 is not UTF-8 text"},  // above U+10FFFF
       {"ok\n\nparty \xF0\x9F\x8E\x89",
-       "line 3, character 7: the card's font has no U+1F389 '\xF0\x9F\x8E\x89'"},
-      {"a\tb", "line 1, character 2: the card's font has no U+0009"},
-      {"a\x7F", "line 1, character 2: the card's font has no U+007F"},
-      {std::string("nul\0x", 5), "line 1, character 4: the card's font has no U+0000"},
-      {"one\r\ntwo\rthree", "line 2, character 4: the card's font has no U+000D"},
-      {repeated("x", 61), "line 1, character 61: the line is longer than the 60-character field"},
+       "line 3, column 7: the card's font has no '\xF0\x9F\x8E\x89' (U+1F389, Miscellaneous "
+       "Symbols and Pictographs)"},
+      {"a\x7F", "line 1, column 2: the control character U+007F cannot be shown"},
+      {std::string("nul\0x", 5), "line 1, column 4: the control character U+0000 cannot be shown"},
+      {"one\r\ntwo\rthree", "line 2, column 4: the control character U+000D cannot be shown"},
+      {repeated("x", 61),
+       "line 1, column 61: the line takes 61 cells, more than the 60-cell text field"},
       {"ok\n   " + repeated("\xC5\xA1", 61) + "   ",
-       "line 2, character 64: the line is longer than the 60-character field"},
+       "line 2, column 64: the line takes 61 cells, more than the 60-cell text field"},
       {"", "holds no greeting text"},
       {"\xEF\xBB\xBF", "holds no greeting text"},
       {"\n   \r\n\n", "holds no greeting text"},
@@ -137,6 +137,40 @@ TEST(GreetingFile, LineEndingsMarkAndTrailingBlankLinesAreNotTurns) {
   }
 }
 
+// A web page carries no bidirectional tables: larkpack gives it each line
+// with right-to-left text laid out already, in a left-to-right override,
+// which every build shows as written. Text still to be laid out is laid out
+// by the programs, and refused by the page.
+TEST(GreetingFile, LinesLaidOutForAPageAreShownAsWritten) {
+  struct Case {
+    std::string line;
+    std::string shown;  // empty: refused by the page
+    std::string refusal;
+  };
+  const std::vector<Case> cases = {
+      {"\u202D\uFEE1\uFEFC\uFEB3 2027\u202C", "\uFEE1\uFEFC\uFEB3 2027", ""},
+      {"\u202D!Happy \u05D4\u05E0\u05E9\u202C", "!Happy \u05D4\u05E0\u05E9", ""},
+#ifdef __EMSCRIPTEN__
+      {"\u05E9\u05E0\u05D4 2027", "",
+       "line 1, column 1: '\u05E9' (U+05E9, Hebrew) needs the right-to-left layout, which larkpack "
+       "gives a page's lines"},
+#else
+      {"\u05E9\u05E0\u05D4 2027", "2027 \u05D4\u05E0\u05E9", ""},
+#endif
+      {"Latin stays 2027", "Latin stays 2027", ""},
+  };
+  for (const Case& c : cases) {
+    static GreetingText text;
+    std::string error;
+    const bool shown = parseGreeting(c.line, "greeting.txt", text, error);
+    EXPECT_EQ(error, c.refusal.empty() ? "" : "greeting.txt: " + c.refusal) << c.line;
+    if (!shown) continue;
+    const std::string& field = text.lines[0];
+    const size_t first = field.find_first_not_of(' ');
+    EXPECT_EQ(field.substr(first, field.find_last_not_of(' ') - first + 1), c.shown);
+  }
+}
+
 TEST(Font, HoldsTheLettersOfTheCardsLanguagesInOrder) {
   // Binary search needs every code once, in order.
   for (int i = 1; i < fontGlyphCount; ++i)
@@ -156,24 +190,34 @@ TEST(Font, HoldsTheLettersOfTheCardsLanguagesInOrder) {
   for (const char* alphabet : alphabets)
     for (const char32_t c : charactersOf(alphabet))
       EXPECT_TRUE(glyphAvailable(c)) << "U+" << std::hex << static_cast<unsigned>(c);
-  for (const char32_t c : {U'\t', U'\x7F', U'\x9F', U'\u65B0', U'\U0001F389'})
+  for (const char32_t c : {U'\t', U'\x7F', U'\x9F', U'\u0301', U'\u200B', U'\uE000', U'\U0001F389'})
     EXPECT_FALSE(glyphAvailable(c)) << static_cast<unsigned>(c);
+  // Terminus for what it has, Unifont for the rest: narrow and wide glyphs.
+  struct Width {
+    char32_t c;
+    int cells;
+  };
+  for (const Width& w :
+       {Width{U'A', 1}, Width{U'─', 1}, Width{U'ա', 1}, Width{U'ა', 1}, Width{U'\uFEFB', 1},
+        Width{U'新', 2}, Width{U'あ', 2}, Width{U'한', 2}, Width{U'\u3000', 2}})
+    EXPECT_EQ(glyphCells(w.c), w.cells) << static_cast<unsigned>(w.c);
   // Accented letters have glyphs of their own.
   EXPECT_NE(std::vector<uint8_t>(findGlyph(U'S'), findGlyph(U'S') + 16),
             std::vector<uint8_t>(findGlyph(U'Š'), findGlyph(U'Š') + 16));
 }
 
-TEST(Screen, PrintShowsOneCellPerUtf8Character) {
+TEST(Screen, PrintShowsEachCharacterInTheCellsOfItsGlyph) {
   struct Case {
     std::string text;
-    std::u32string cells;  // 0: a blank cell
+    std::u32string characters;  // 0: a blank cell
   };
   const std::vector<Case> cases = {
       {"Šť!", U"Šť!"},
       {"Жx", U"Жx"},
       {"a\xE9z", {U'a', 0, U'z'}},   // a byte that is not UTF-8: one blank cell
       {"\xE2\x82", {0, 0}},          // cut short: a blank cell per byte
-      {"\xE6\x96\xB0.", {0, U'.'}},  // a character the font lacks
+      {"\xE6\x96\xB0.", U"新."},     // a wide glyph: two cells
+      {"\xEE\x80\x80.", {0, U'.'}},  // a character the font lacks
       {"\xC0\xAF", {0, 0}},          // overlong
   };
   for (const Case& c : cases) {
@@ -183,18 +227,21 @@ TEST(Screen, PrintShowsOneCellPerUtf8Character) {
     screen.cursorRow = 3;
     screen.cursorColumn = 10;
     screenPrint(screen, c.text);
-    EXPECT_EQ(screen.cursorColumn, 10 + static_cast<int>(c.cells.size())) << c.text;
-    for (size_t cell = 0; cell < c.cells.size(); ++cell) {
-      const uint8_t* glyph = c.cells[cell] ? findGlyph(c.cells[cell]) : nullptr;
-      ASSERT_TRUE(glyph || !c.cells[cell]);
+    int x0 = 72;
+    for (const char32_t ch : c.characters) {
+      CellGlyph glyph{1, {}};
+      ASSERT_TRUE(!ch || lookUpGlyph(ch, glyph)) << static_cast<unsigned>(ch);
+      const int width = 8 * glyph.cells;
       for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 8; ++x) {
-          const bool lit = glyph && ((glyph[y] >> (7 - x)) & 1);
-          ASSERT_EQ(screen.pixels[32 + y][72 + 8 * static_cast<int>(cell) + x], lit ? 15 : 0)
-              << c.text << " cell " << cell << " at " << x << "," << y;
+        for (int x = 0; x < width; ++x) {
+          const bool lit = (glyph.rows[y] >> (15 - x)) & 1;
+          ASSERT_EQ(screen.pixels[32 + y][x0 + x], lit ? 15 : 0)
+              << c.text << " at " << x0 + x << "," << y;
         }
+      x0 += width;
     }
-    EXPECT_EQ(screen.pixels[32][72 + 8 * static_cast<int>(c.cells.size())], 7) << c.text;
+    EXPECT_EQ(screen.cursorColumn, 10 + (x0 - 72) / 8) << c.text;
+    EXPECT_EQ(screen.pixels[32][x0], 7) << c.text;
   }
 }
 
@@ -253,7 +300,7 @@ TEST(GreetingFile, ABadFileEndsTheCardBeforeTheGraphicsMode) {
   folder.write("greeting.txt", bytesOf("Ahoj\nNa zdrav\xED!\n"));
   const ProgramResult run = runProgram(programPath("larkmute"), {"--sim", "--trace", "trace.txt"});
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(run.err, "larkmute: greeting.txt: line 2, character 9: byte ED is not UTF-8 text\n");
+  EXPECT_EQ(run.err, "larkmute: greeting.txt: line 2, column 9: byte ED is not UTF-8 text\n");
   const std::string trace = readText("trace.txt");
   EXPECT_EQ(trace.find("mode graphics"), std::string::npos) << trace;
   EXPECT_EQ(trace.find("print"), std::string::npos) << trace;

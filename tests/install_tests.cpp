@@ -1,12 +1,16 @@
 // cmake --install into a fresh prefix: the programs, the card's files, the
-// desktop entry with its icon drawn from the card's picture, and a man page
-// for each program made from its --help.
+// desktop entry with its icon in every size drawn from the card's picture,
+// and a manual for each program, made from its --help by help2man, that man
+// reads without a warning.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <regex>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "support/card_fixture.h"
 #include "support/program_run.h"
@@ -14,36 +18,136 @@
 
 namespace {
 
-TEST(Install, PutsTheProgramsDesktopEntryIconAndManPages) {
-  CardFolder folder;
-  const std::string prefix = folder.path + "/usr";
-  const ProgramResult run =
-      runProgram(LARK_CMAKE, {"--install", LARK_BUILD_DIR, "--prefix", prefix}, {}, 60);
-  ASSERT_EQ(run.exitCode, 0) << run.err;
-  for (const char* program : {"larkcard", "larkmute", "larkplay", "larkconvert"}) {
-    SCOPED_TRACE(program);
-    EXPECT_TRUE(std::filesystem::exists(prefix + "/bin/" + program));
-    const std::string page = readText(prefix + "/share/man/man1/" + program + ".1");
-    EXPECT_EQ(page.rfind(".TH ", 0), 0u) << page.substr(0, 80);
-    EXPECT_NE(page.find(".SH NAME\n" + std::string(program) + " \\- "), std::string::npos);
-    EXPECT_NE(page.find("\\-\\-help"), std::string::npos);  // the options, from --help
+// One cmake --install for every test of this file.
+class Install : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    folder = new CardFolder;
+    prefix = folder->path + "/usr";
+    const ProgramResult run =
+        runProgram(LARK_CMAKE, {"--install", LARK_BUILD_DIR, "--prefix", prefix}, {}, 60);
+    installed = run.exitCode == 0;
+    problem = run.err;
   }
+  static void TearDownTestSuite() {
+    delete folder;
+    folder = nullptr;
+  }
+  void SetUp() override { ASSERT_TRUE(installed) << problem; }
+  static CardFolder* folder;
+  static std::string prefix, problem;
+  static bool installed;
+};
+CardFolder* Install::folder = nullptr;
+std::string Install::prefix, Install::problem;
+bool Install::installed = false;
+
+// A manual's source: where each of its sections starts.
+size_t sectionAt(const std::string& page, const std::string& name) {
+  const std::string quoted = name.find(' ') == std::string::npos ? name : '"' + name + '"';
+  return page.find("\n.SH " + quoted + "\n");
+}
+
+// The long options --help names, from its option lines.
+std::set<std::string> helpOptions(const std::string& help) {
+  std::set<std::string> options;
+  const std::regex option("^ +(?:-h, )?(--[a-z][a-z-]*)");
+  for (const std::string& line : splitLines(help)) {
+    std::smatch match;
+    if (std::regex_search(line, match, option)) options.insert(match[1]);
+  }
+  return options;
+}
+
+// UTF-8 characters: the bytes that do not continue one.
+size_t columns(const std::string& line) {
+  return static_cast<size_t>(std::count_if(
+      line.begin(), line.end(), [](char c) { return (static_cast<uint8_t>(c) & 0xC0) != 0x80; }));
+}
+
+struct Manual {
+  const char* program;
+  std::vector<std::string> mentions;  // in the FILES section
+};
+
+TEST_F(Install, EveryProgramHasAManualThatReadsCleanly) {
+  const std::vector<std::string> sections = {"NAME",        "SYNOPSIS", "DESCRIPTION", "OPTIONS",
+                                             "EXIT STATUS", "FILES",    "EXAMPLES",    "SEE ALSO"};
+  const std::vector<Manual> manuals = {
+      {"larkcard",
+       {"image.pal", "screenh.dat", "adlib.s3m", "effects.s3m", "greeting.txt", "/share/larkcard"}},
+      {"larkmute", {"image.pal", "screenl.dat", "greeting.txt", "/share/larkcard"}},
+      {"larkplay", {"effects.s3m", "/share/larkcard"}},
+      {"larkconvert", {"greeting.txt", "image.pal", "/share/larkcard"}},
+      {"larkpack", {"greeting.txt", "larkcard.html"}},
+      {"makesong", {"song.score"}},
+  };
+  for (const Manual& m : manuals) {
+    SCOPED_TRACE(m.program);
+    const std::string binary = prefix + "/bin/" + m.program;
+    ASSERT_TRUE(std::filesystem::exists(binary));
+    const std::string path = prefix + "/share/man/man1/" + m.program + ".1";
+    const std::string page = readText(path);
+    ASSERT_FALSE(page.empty());
+    EXPECT_NE(page.find(".SH NAME\n" + std::string(m.program) + " \\- "), std::string::npos);
+    size_t previous = 0;
+    for (const std::string& section : sections) {
+      const size_t at = sectionAt(page, section);
+      ASSERT_NE(at, std::string::npos) << section;
+      EXPECT_GT(at, previous) << section << " out of order";
+      previous = at;
+    }
+    const std::string files = page.substr(sectionAt(page, "FILES"));
+    for (const std::string& mention : m.mentions)
+      EXPECT_NE(files.find(mention), std::string::npos) << mention;
+    // Every option --help names is in the manual's OPTIONS, and the help's
+    // own lines never show where they would repeat the manual's sections.
+    const ProgramResult help = runProgram(binary, {"--help"});
+    const std::set<std::string> options = helpOptions(help.out);
+    EXPECT_GE(options.size(), 2u) << help.out;
+    const size_t optionsAt = sectionAt(page, "OPTIONS");
+    const std::string optionText =
+        page.substr(optionsAt, sectionAt(page, "EXIT STATUS") - optionsAt);
+    for (std::string option : options) {
+      option = std::regex_replace(option, std::regex("-"), "\\-");
+      EXPECT_NE(optionText.find("\\fB" + option + "\\fR"), std::string::npos) << option;
+    }
+    EXPECT_EQ(page.find("Exit status:"), std::string::npos);
+    // man formats it at 80 columns without a warning, every line fitting.
+    const ProgramResult shown =
+        runProgram("/bin/sh", {"-c", "man --warnings -l \"$0\"", path},
+                   {"MANWIDTH=80", "MANPAGER=cat", "PAGER=cat", "LC_ALL=C.UTF-8"});
+    EXPECT_EQ(shown.exitCode, 0);
+    EXPECT_EQ(shown.err, "");
+    const auto lines = splitLines(shown.out);
+    EXPECT_GT(lines.size(), 40u);
+    for (const std::string& line : lines) EXPECT_LE(columns(line), 80u) << line;
+  }
+}
+
+TEST_F(Install, DesktopEntryAndTheIconInEverySize) {
   EXPECT_TRUE(std::filesystem::exists(prefix + "/share/larkcard/image.pal"));
   const std::string entry = readText(prefix + "/share/applications/larkcard.desktop");
   EXPECT_EQ(entry.rfind("[Desktop Entry]\n", 0), 0u);
   for (const char* line : {"\nType=Application\n", "\nExec=larkcard\n", "\nIcon=larkcard\n"})
     EXPECT_NE(entry.find(line), std::string::npos) << line;
-  RgbImage icon;
-  std::string error;
-  ASSERT_TRUE(readPng(prefix + "/share/icons/hicolor/128x128/apps/larkcard.png", icon, error))
-      << error;
-  EXPECT_EQ(icon.width, 128);
-  EXPECT_EQ(icon.height, 128);
-  // Drawn from the picture: many colours, not a flat square.
-  std::set<uint32_t> colours;
-  for (size_t i = 0; i + 2 < icon.rgb.size(); i += 3)
-    colours.insert(icon.rgb[i] << 16 | icon.rgb[i + 1] << 8 | icon.rgb[i + 2]);
-  EXPECT_GT(colours.size(), 50u);
+  for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+    SCOPED_TRACE(size);
+    const std::string side = std::to_string(size);
+    RgbImage icon;
+    std::string error;
+    ASSERT_TRUE(readPng(prefix + "/share/icons/hicolor/" + side + "x" + side + "/apps/larkcard.png",
+                        icon, error))
+        << error;
+    EXPECT_EQ(icon.width, size);
+    EXPECT_EQ(icon.height, size);
+    // Drawn from the picture: many colours, not a flat square (the small
+    // ones drawn for their size in fewer).
+    std::set<uint32_t> colours;
+    for (size_t i = 0; i + 2 < icon.rgb.size(); i += 3)
+      colours.insert(icon.rgb[i] << 16 | icon.rgb[i + 1] << 8 | icon.rgb[i + 2]);
+    EXPECT_GT(colours.size(), size >= 64 ? 50u : 6u);
+  }
 }
 
 }  // namespace

@@ -12,7 +12,9 @@
 
 #include "music/music.h"
 #include "platform/platform.h"
-#include "platform/startup.h"
+#include "platform/player.h"
+#include "platform/start.h"
+#include "platform/test_hooks.h"
 #include "support/card_fixture.h"
 #include "support/player_song.h"
 #include "support/program_run.h"

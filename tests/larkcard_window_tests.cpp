@@ -1,8 +1,9 @@
 // The live card's window as a person meets it, one row per case: with no
-// display, closed or clicked from outside, shrunk and enlarged, asked for a
-// scale the desktop cannot hold; and its sound ending without a click or a
-// library's noise. Window rows run on an Xvfb server of their own and act
-// with xdotool.
+// display, closed or clicked from outside, shrunk and enlarged, fullscreen
+// on a laptop's screen and switched by its keys, asked for a scale the
+// desktop cannot hold; and its sound ending without a click or a library's
+// noise. Window rows run on an Xvfb server of their own, with no window
+// manager, and act with xdotool.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -63,6 +64,7 @@ struct WindowCase {
   std::function<void(LiveRun&)> act;  // what the person does; the card must end after it
   int exitCode;
   std::function<void(const LiveRun&)> check;
+  int screenWidth = 1600, screenHeight = 1024;  // the X server's screen
 };
 
 // ctest lists a case by its name, not by its bytes.
@@ -172,6 +174,88 @@ void wholeScaleCentred(const LiveRun& run) {
     EXPECT_EQ(w.at(left, top), b.at(x, 161)) << x;
     EXPECT_EQ(w.at(left + 1, top + 1), b.at(x, 161)) << x;
   }
+}
+
+std::string geometryOf(LiveRun& run) {
+  return xdotool(run.display, {"getwindowgeometry", "--shell", std::to_string(run.window)});
+}
+
+// The picture at 1x, then F11: fullscreen, grabbed; Alt+Enter: back to the
+// window, whose geometry is kept; then a key ends the card.
+void fullscreenByKeys(LiveRun& r) {
+  waitForWindow(r);
+  r.before = grabWindow(r.display, r.window);
+  const std::string id = std::to_string(r.window);
+  xdotool(r.display, {"key", "--window", id, "F11"});
+  sleepFor(0.8);
+  r.image = grabWindow(r.display, r.window);
+  xdotool(r.display, {"key", "--window", id, "alt+Return"});
+  sleepFor(0.8);
+  r.geometry = geometryOf(r);
+  pressKey(r);
+}
+
+// Every pixel outside the picture's rectangle is black.
+void blackAround(const WindowImage& w, int left, int top, int width, int height) {
+  for (int y = 0; y < w.height; y += 7)
+    for (int x = 0; x < w.width; ++x) {
+      if (x >= left && x < left + width && y >= top && y < top + height) continue;
+      ASSERT_EQ(w.at(x, y), 0u) << x << "," << y;
+    }
+}
+
+// Fullscreen on a 1366x768 screen: the picture 1024x768, the full height at
+// 4:3, centred between black bars. Each screen pixel is enlarged to 2x2 and
+// the whole stepped down smoothly once, so a pixel's colour is exact
+// wherever the step down samples inside its enlarged block, and only its
+// edges blend: in the checkerboard, many pixels keep one of the two colours
+// exactly, and the rest lie between them.
+void fillsTheHeightSharply(const LiveRun& run) {
+  endedNormally(run);
+  const WindowImage& b = run.before;
+  const WindowImage& w = run.image;
+  ASSERT_EQ(b.width, 640);
+  ASSERT_EQ(w.width, 1366);
+  ASSERT_EQ(w.height, 768);
+  blackAround(w, 171, 0, 1024, 768);
+  const auto at = [&](int x, int y) { return w.at(171 + x * 8 / 5, y * 8 / 5); };
+  for (int x : {0, 320, 639}) EXPECT_EQ(w.at(171 + x * 8 / 5, 767), b.at(x, 470)) << "bottom row";
+  for (int k = 0; k < 15; ++k) {
+    if (!stripeIsStill(k)) continue;
+    for (int x = 40 * k + 2; x < 40 * k + 38; x += 5) EXPECT_EQ(at(x, 160), b.at(x, 160)) << k;
+  }
+  const uint32_t one = b.at(600, 160), two = b.at(601, 160);
+  ASSERT_NE(one, two);
+  int exact = 0, blended = 0, checked = 0;
+  for (int y = 100; y < 410; ++y)
+    for (int x = 171 + 600 * 8 / 5 + 2; x < 171 + 1024 - 1; ++x, ++checked) {
+      const uint32_t c = w.at(x, y);
+      if (c == one || c == two)
+        ++exact;
+      else if (channelsBetween(c, one, two))
+        ++blended;
+      else
+        ADD_FAILURE() << std::hex << c << " at " << std::dec << x << "," << y;
+    }
+  EXPECT_GT(exact, checked / 5) << "edges blurred: " << exact << " of " << checked << " exact";
+  EXPECT_GT(blended, checked / 5) << "no smooth step: " << blended << " of " << checked;
+  EXPECT_NE(run.geometry.find("WIDTH=640\nHEIGHT=480\n"), std::string::npos) << run.geometry;
+}
+
+// --fullscreen --integer-scale with no window manager: the window is laid
+// over the whole screen, the picture at 1x in its middle, every pixel its
+// own colour.
+void wholeScaleFullscreen(const LiveRun& run) {
+  endedNormally(run);
+  const WindowImage& w = run.image;
+  ASSERT_EQ(w.width, 1366);
+  ASSERT_EQ(w.height, 768);
+  EXPECT_NE(run.geometry.find("X=0\nY=0\n"), std::string::npos) << run.geometry;
+  blackAround(w, 363, 144, 640, 480);
+  for (int y = 144 + 61; y < 144 + 259; ++y)
+    for (int x = 363 + 600; x < 363 + 639; ++x)
+      ASSERT_NE(w.at(x, y), w.at(x + 1, y)) << x << "," << y;
+  EXPECT_NE(w.at(363 + 20, 144 + 160), w.at(363 + 60, 144 + 160));
 }
 
 std::string unusedDisplay() {
@@ -286,6 +370,31 @@ const std::vector<WindowCase> windowCases = {
      [](LiveRun& r) { resizeAndGrab(r, 1400, 1000); },
      0,
      wholeScaleCentred},
+    {"FullscreenKeysFillTheHeightSharply",
+     "F11 on a 1366x768 screen: the full height, pixels sharp; Alt+Enter back; neither ends it",
+     true,
+     {"--scale", "1"},
+     {},
+     fullscreenByKeys,
+     0,
+     fillsTheHeightSharply,
+     1366,
+     768},
+    {"FullscreenWithoutAWindowManager",
+     "--fullscreen --integer-scale: the whole screen, the picture at 1x in its middle",
+     true,
+     {"--fullscreen", "--integer-scale"},
+     {},
+     [](LiveRun& r) {
+       waitForWindow(r);
+       r.image = grabWindow(r.display, r.window);
+       r.geometry = geometryOf(r);
+       pressKey(r);
+     },
+     0,
+     wholeScaleFullscreen,
+     1366,
+     768},
     {"ScaleLargerThanTheDesktop",
      "--scale 4 on a 1600x1024 desktop: a note, and the largest scale that fits",
      true,
@@ -342,7 +451,7 @@ TEST_P(LarkcardWindow, EndsAndShowsAsAPersonExpects) {
                                   "LSAN_OPTIONS=print_suppressions=0:suppressions=" +
                                       std::string(LARK_TEST_DATA) + "/lsan-desktop.supp"};
   if (c.onX) {
-    server = std::make_unique<XServer>(1600, 1024);
+    server = std::make_unique<XServer>(c.screenWidth, c.screenHeight);
     ASSERT_FALSE(server->display.empty()) << server->problem;
     env.push_back("DISPLAY=" + server->display);
     env.push_back("SDL_VIDEODRIVER");

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -48,7 +49,7 @@ std::vector<std::string> eventLines(const std::vector<std::string>& log) {
 TEST(Larkplay, HelpListsTheOptions) {
   const ProgramResult run = runProgram(larkplay, {"--help"});
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.out.rfind("usage: larkplay SONG.s3m", 0), 0u) << run.out;
+  EXPECT_EQ(run.out.rfind("Usage: larkplay SONG.s3m", 0), 0u) << run.out;
   for (const char* option : {"--wav", "--seconds", "--events", "--effects", "--fm-log", "--once",
                              "song's end", "sine wave", "note-off"})
     EXPECT_NE(run.out.find(option), std::string::npos) << option;
@@ -441,6 +442,80 @@ TEST(Larkplay, WarnsOfWhatTheSongLacks) {
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.err, c.err);
   }
+}
+
+// The status line in a 40-column UTF-8 terminal, over a song that comes round
+// every 0.39 s: row 0 breaks to row 60 of the next order, rows 60-63 play and
+// the song wraps to order 0 (speed 1, tempo 32: each music event, two rows,
+// lasts longer than the line's updates are apart, so most positions the
+// song stands at between events are shown). Its title is in code page 437.
+TEST(Larkplay, StatusLineFitsTheTerminalAndTellsTheLoop) {
+  SongFolder folder;
+  S3mModule module;
+  module.speed = 1;
+  module.tempo = 32;
+  module.orders = {0, 0};
+  module.instruments = {sineInstrument()};
+  module.patterns = {packPattern({{0, 0, s3mNote(4, 0), 1, -1, s3mCommand('C'), 0x60}})};
+  std::vector<uint8_t> song = buildS3m(module);
+  const std::string title = "Caf\x82 \x0e une tr\x8as longue";  // "Café ♫ une très longue"
+  std::fill(song.begin(), song.begin() + 28, 0);
+  std::copy(title.begin(), title.end(), song.begin());
+  folder.write("loop.s3m", song);
+  int terminal = -1;
+  winsize size{};
+  size.ws_row = 24;
+  size.ws_col = 40;
+  const pid_t pid = forkpty(&terminal, nullptr, nullptr, &size);
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("LC_ALL", "C.UTF-8", 1);
+    execl(larkplay.c_str(), "larkplay", "loop.s3m", nullptr);
+    _exit(127);
+  }
+  std::string shown;
+  char buffer[4096];
+  // Until the sixth pass shows, at most a few seconds on a loaded machine.
+  for (int tries = 0; tries < 400 && shown.find("loop 6") == std::string::npos; ++tries) {
+    pollfd wait{terminal, POLLIN, 0};
+    if (poll(&wait, 1, 20) <= 0) continue;
+    const ssize_t got = read(terminal, buffer, sizeof buffer);
+    if (got > 0) shown.append(buffer, static_cast<size_t>(got));
+  }
+  ASSERT_EQ(write(terminal, "q", 1), 1);
+  int status = 0;
+  EXPECT_EQ(waitpid(pid, &status, 0), pid);
+  close(terminal);
+  ASSERT_NE(shown.find("loop 6"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find('\n'), std::string::npos) << "a line ended while playing: " << shown;
+  EXPECT_NE(shown.find("Café ♫ une"), std::string::npos) << "the title, decoded: " << shown;
+  const std::regex rowShown("row +([0-9]+)"), timeShown("([0-9]+):([0-9.]+) / ([0-9]+):([0-9.]+)");
+  std::set<int> rows;
+  int updates = 0;
+  for (std::string line : splitLines(std::regex_replace(shown, std::regex("\r"), "\n"))) {
+    const size_t erase = line.find("\033[K");
+    if (erase == std::string::npos) continue;
+    line.resize(erase);
+    ++updates;
+    // UTF-8: one column for each byte that does not continue a character.
+    const auto columns = std::count_if(
+        line.begin(), line.end(), [](char c) { return (static_cast<uint8_t>(c) & 0xC0) != 0x80; });
+    EXPECT_LE(columns, 39) << line;
+    std::smatch match;
+    if (std::regex_search(line, match, rowShown)) rows.insert(std::stoi(match[1]));
+    if (std::regex_search(line, match, timeShown)) {
+      const double at = std::stoi(match[1]) * 60 + std::stod(match[2]);
+      const double length = std::stoi(match[3]) * 60 + std::stod(match[4]);
+      EXPECT_NEAR(length, 0.35, 0.1) << line;  // the length is told to a music event
+      EXPECT_LE(at, length) << "the time within the loop: " << line;
+    }
+  }
+  EXPECT_GT(updates, 10);
+  // The row last started is shown (each event starts two): never the row
+  // after a break or past the pattern's end, which the song does not play.
+  EXPECT_GE(rows.size(), 3u);
+  for (const int row : rows) EXPECT_TRUE(row == 0 || (row >= 60 && row <= 63)) << row;
 }
 
 // On a terminal the status line shows the song's title and, once it has come

@@ -12,7 +12,8 @@
 #include "platform/pc/machine.h"
 #include "platform/platform.h"
 #include "platform/sound/fm_synth.h"
-#include "platform/startup.h"
+#include "platform/start.h"
+#include "platform/test_hooks.h"
 #include "support/card_fixture.h"
 #include "support/s3m_builder.h"
 
@@ -48,7 +49,7 @@ void onEvent(int pauseLength) {
   ++check.events;
   check.nominal = nominalSeconds();
   const double due = machine.handlerMusicTime;
-  const double now = machine.backend->musicNow();
+  const double now = machine.backend->music.now();
   check.worstLate = std::max(check.worstLate, now - due);
   check.earliest = std::max(check.earliest, due - now);
   ++check.pauses[pauseLength];
@@ -90,7 +91,7 @@ TEST(MusicClock, AnHourOfEventsStaysOnTheNominalPauses) {
   options.defaultKey = false;
   platformStartSim(options, true);
   recording = *machine.backend;
-  recording.fmSound = onWrite;
+  recording.music.fmSound = onWrite;
   machine.backend = &recording;
   check = ClockCheck{};
   songTables = SongTables{};
@@ -98,10 +99,10 @@ TEST(MusicClock, AnHourOfEventsStaysOnTheNominalPauses) {
   ASSERT_EQ(initSound("none.s3m"), 1);
   // initSound queued the first pause after detectFm's clock reads and read
   // the clock no more: the timeline starts at the present music time.
-  check.origin = machine.backend->musicNow();
+  check.origin = machine.backend->music.now();
   check.pauses[64] = 1;
   loadModule("song.s3m");
-  while (machine.backend->musicNow() < check.origin + 3600) readClock();
+  while (machine.backend->music.now() < check.origin + 3600) readClock();
   musicTickObserver = nullptr;
   platformStop();
 

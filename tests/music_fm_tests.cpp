@@ -8,7 +8,7 @@
 
 #include "music/fm_access.h"
 #include "platform/platform.h"
-#include "platform/startup.h"
+#include "platform/test_hooks.h"
 #include "support/music_fixture.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "music/music.h"
 #include "music/sequencer.h"
 #include "music/song_tables.h"
-#include "platform/startup.h"
+#include "platform/test_hooks.h"
 #include "support/card_fixture.h"
 #include "support/music_fixture.h"
 #include "support/program_run.h"

@@ -8,7 +8,9 @@
 
 #include "platform/pc/machine.h"
 #include "platform/platform.h"
-#include "platform/startup.h"
+#include "platform/player.h"
+#include "platform/start.h"
+#include "platform/test_hooks.h"
 
 namespace {
 
@@ -38,8 +40,8 @@ void startRecording() {
   options.defaultKey = false;
   platformStartSim(options, false);
   recording = *machine.backend;
-  recording.displayChanged = recordDisplay;
-  recording.musicQueued = recordQueue;
+  recording.display.changed = recordDisplay;
+  recording.music.queued = recordQueue;
   machine.backend = &recording;
   seen = Seen{};
 }
@@ -78,11 +80,11 @@ TEST(BackendTable, QueuedPausesAndTheirEndArriveThroughTheTable) {
   startRecording();
   setMusicHandler(noHandler);
   enableMusicEvent();
-  const double start = machine.backend->musicNow();
+  const double start = machine.backend->music.now();
   playMusic("mbt255p=", 64);
   playMusic("mbt255p=", 32);
   const double end = start + musicPauseSeconds(255, 64) + musicPauseSeconds(255, 32);
-  while (machine.backend->musicNow() < end + 0.01) readClock();
+  while (machine.backend->music.now() < end + 0.01) readClock();
   platformStop();
   ASSERT_EQ(seen.queued.size(), 3u);
   EXPECT_TRUE(seen.queued[0].first);
@@ -90,6 +92,38 @@ TEST(BackendTable, QueuedPausesAndTheirEndArriveThroughTheTable) {
   EXPECT_TRUE(seen.queued[1].first);
   EXPECT_NEAR(seen.queued[1].second, end, 1e-9);
   EXPECT_FALSE(seen.queued[2].first);
+}
+
+// A table that fills nothing: every service of the machine still works,
+// the clock reads 0, no key waits, the music never falls due and the
+// player's controls answer "not reached".
+TEST(BackendTable, AnEmptyTableDoesNothingAndAnswersNone) {
+  static const Backend empty = {};
+  machineReset("empty");
+  machineAttach(&empty, true);
+  portOut(fmIndexPort, 0x04);
+  portOut(fmDataPort, 0x21);  // timer 1 started at chip time 0
+  EXPECT_EQ(portIn(fmIndexPort) & 0xE0, 0x00) << "no chip time passes";
+  setGraphicsMode();
+  fillRect(0, 0, 640, 480, 3);
+  portOut(dacWriteIndexPort, 3);
+  portOut(dacDataPort, 63);
+  printText("A");
+  EXPECT_EQ(machine.screen.pixels[100][100], 3);
+  EXPECT_EQ(readClock(), 0.0f);
+  EXPECT_FALSE(takeKey());
+  setMusicHandler(noHandler);
+  enableMusicEvent();
+  playMusic("mbt255p=", 64);
+  for (int i = 0; i < 3; ++i) readClock();
+  EXPECT_TRUE(machine.queue.pending) << "the music never falls due";
+  EXPECT_FALSE(platformMusicQueueEmpty());
+  EXPECT_EQ(platformMusicSeconds(), 0.0);
+  platformRenderLimit(1.0);
+  platformPauseAudio(true);
+  EXPECT_FALSE(platformMusicLimitReached());
+  setTextMode();
+  machineReset("larktests");
 }
 
 // The backend is built after the machine knows its program: a line the
@@ -100,11 +134,11 @@ TEST(StartUp, BackendErrorLinesNameTheProgramBeingStarted) {
   options.bundledFiles = false;
   options.sim.defaultKey = false;
   std::string error;
-  ASSERT_TRUE(platformStartWith(nullptr, "firstrun", options, true, error)) << error;
+  ASSERT_TRUE(platformStart("firstrun", options, true, nullptr, error)) << error;
   platformStop();
   options.sim.screenshots = {{0.0, "/nonexistent/folder/shot.png"}};
   testing::internal::CaptureStderr();
-  const bool started = platformStartWith(nullptr, "secondrun", options, true, error);
+  const bool started = platformStart("secondrun", options, true, nullptr, error);
   platformStop();
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_TRUE(started);

@@ -143,6 +143,96 @@ bool noVideoLeft(const std::string& path) {
   return !fs::is_regular_file(path) && !fs::exists(path + ".part");
 }
 
+// ffmpeg's EBU R 128 meter on a file's sound: integrated loudness (LUFS),
+// loudness range (LU) and true peak (dBTP), from its summary.
+struct LoudnessFigures {
+  double integrated = 0, range = 0, truePeak = 0;
+};
+
+LoudnessFigures loudnessOf(const std::string& path) {
+  const ProgramResult result = runProgram(
+      "/usr/bin/ffmpeg",
+      {"-nostats", "-hide_banner", "-i", path, "-af", "ebur128=peak=true", "-f", "null", "-"});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  LoudnessFigures figures;
+  const std::string text =
+      result.err.substr(std::min(result.err.size(), result.err.find("Summary:")));
+  for (const std::string& line : splitLines(text)) {
+    std::istringstream words(line);
+    std::string name;
+    double value = 0;
+    if (!(words >> name >> value)) continue;
+    if (name == "I:") figures.integrated = value;
+    if (name == "LRA:") figures.range = value;
+    if (name == "Peak:") figures.truePeak = value;
+  }
+  return figures;
+}
+
+// The video's sound against the chip's own (a WAV of the same run): brought
+// to -16 LUFS, or as near as one gain gets without its true peak passing
+// -1 dBTP, and its loudness range kept (one gain, no compression).
+void expectVideoLoudness(const std::string& video, const std::string& chipWav) {
+  const LoudnessFigures chip = loudnessOf(chipWav);
+  const LoudnessFigures made = loudnessOf(video);
+  const double reachable = std::min(-16.0, chip.integrated + (-1 - chip.truePeak));
+  EXPECT_NEAR(made.integrated, reachable, 1.0) << video << " from " << chip.integrated;
+  EXPECT_LE(made.truePeak, -1.0) << video;
+  EXPECT_NEAR(made.range, chip.range, 0.5) << video;
+}
+
+// The first packet's time (ffprobe's pts_time) of the video and the sound.
+std::pair<double, double> firstPacketTimes(const std::string& path) {
+  const ProgramResult result = runProgram(
+      "/usr/bin/ffprobe",
+      {"-v", "error", "-show_entries", "packet=codec_type,pts_time", "-of", "csv=p=0", path});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  double video = -1, audio = -1;
+  bool videoSeen = false, audioSeen = false;
+  for (const std::string& line : splitLines(result.out)) {
+    const size_t comma = line.find(',');
+    if (comma == std::string::npos) continue;
+    const double at = std::stod(line.substr(comma + 1));
+    if (line.rfind("video", 0) == 0 && !videoSeen) video = at, videoSeen = true;
+    if (line.rfind("audio", 0) == 0 && !audioSeen) audio = at, audioSeen = true;
+  }
+  EXPECT_TRUE(videoSeen && audioSeen) << path;
+  return {video, audio};
+}
+
+// The least PSNR (over red, green and blue, as ffmpeg's psnr filter gives
+// it) of the video's frames against the screenshots shot000.png, ... taken
+// at their moments and scaled up by scale; the frames compared are counted.
+double leastFramePsnr(const std::string& path, int scale, int& compared) {
+  const std::string up = std::to_string(scale);
+  const ProgramResult result = runProgram(
+      "/usr/bin/ffmpeg",
+      {"-v", "error", "-i", path, "-framerate", "60", "-i", "shot%03d.png", "-filter_complex",
+       "[0:v]settb=1/60,setpts=N,format=rgb24[a];[1:v]settb=1/60,setpts=N,scale=iw*" + up + ":ih*" +
+           up + ":flags=neighbor,format=rgb24[b];[a][b]psnr=stats_file=psnr.txt",
+       "-f", "null", "-"});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  double least = 99;
+  compared = 0;
+  for (const std::string& line : splitLines(readText("psnr.txt"))) {
+    const size_t at = line.find("psnr_avg:");
+    if (at == std::string::npos) continue;
+    ++compared;
+    const std::string value = line.substr(at + 9, line.find(' ', at) - at - 9);
+    if (value != "inf") least = std::min(least, std::stod(value));
+  }
+  return least;
+}
+
+// The card's own files, with song as its music.
+struct SongFolder : CardFolder {
+  explicit SongFolder(const std::string& song) {
+    for (const char* name : {"image.pal", "screenh.dat", "screenl.dat", "effects.s3m"})
+      fs::copy_file(std::string(LARK_ASSETS) + "/" + name, name);
+    fs::copy_file(song, "adlib.s3m");
+  }
+};
+
 }  // namespace
 
 TEST(Record, StreamsAreWhatTheOptionsAsk) {
@@ -301,21 +391,28 @@ TEST(Record, SoundKeepsTimeWithThePictures) {
 
 // The text band of a frame holding the first line: lit exactly where the
 // glyphs of the centred line are (in H.264 and VP9, lit where a pixel is
-// far from the band's colour; each screen pixel is a 2 x 2 block there).
+// far from the band's colour; each screen pixel is a 2 x 2 block there),
+// wide glyphs in two cells and right-to-left text in display order.
 TEST(Record, ACardsOwnGreetingIsWhatTheVideoShows) {
   struct Case {
     std::string file;
     int scale;
     int tolerance;  // how far an unlit pixel may be from the band's colour
+    std::string line;
+    std::u32string shown;  // the line's characters from left to right
   };
-  const std::vector<Case> cases = {{"x.gif", 1, 0}, {"x.mp4", 2, 24}, {"x.webm", 2, 24}};
-  const std::string line = "Šťastný nový rok! Καλή χρονιά!";
-  std::u32string characters;
-  for (size_t pos = 0; pos < line.size();) characters += nextCharacter(line, pos);
-  const int first = 10 + static_cast<int>(60 - characters.size()) / 2;
+  const std::string czech = "Šťastný nový rok! Καλή χρονιά!";
+  const std::vector<Case> cases = {
+      {"x.gif", 1, 0, czech, U"Šťastný nový rok! Καλή χρονιά!"},
+      {"x.mp4", 2, 24, czech, U"Šťastný nový rok! Καλή χρονιά!"},
+      {"x.webm", 2, 24, czech, U"Šťastný nový rok! Καλή χρονιά!"},
+      {"x.mp4", 2, 24, "新年快乐，万事如意！", U"新年快乐，万事如意！"},
+      {"x.gif", 1, 0, "عام سعيد 2027 سلام",
+       U"\uFEE1\uFEFC\uFEB3 2027 \uFEAA\uFEF4\uFECC\uFEB3 \uFEE1\uFE8E\uFECB"},
+  };
   for (const Case& c : cases) {
     RecordFolder folder;
-    const std::string text = line + "\nPF 2027\n";
+    const std::string text = c.line + "\nPF 2027\n";
     folder.write("greeting.txt", std::vector<uint8_t>(text.begin(), text.end()));
     const ProgramResult result = run(larkcard, {"--record", c.file, "--seconds", "2", "--scale",
                                                 std::to_string(c.scale), "--fps", "10"});
@@ -333,23 +430,93 @@ TEST(Record, ACardsOwnGreetingIsWhatTheVideoShows) {
       for (int k = 0; k < 3; ++k) most = std::max(most, std::abs(at(x, y)[k] - at(0, 40)[k]));
       return most;
     };
-    int lit = 0;
-    for (int column = 10; column <= 69; ++column) {
-      const int i = column - first;
-      const uint8_t* glyph = i >= 0 && i < static_cast<int>(characters.size())
-                                 ? findGlyph(characters[static_cast<size_t>(i)])
-                                 : findGlyph(U' ');
-      ASSERT_NE(glyph, nullptr);
-      for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 8; ++x) {
-          const bool on = (glyph[y] >> (7 - x)) & 1;
-          lit += on;
-          ASSERT_EQ(distance((column - 1) * 8 + x, 32 + y) > c.tolerance, on)
-              << c.file << ": column " << column << " at " << x << "," << y;
-        }
+    // The row's pixels, left to right: blanks, the glyphs, blanks.
+    std::vector<CellGlyph> glyphs;
+    int cells = 0;
+    for (const char32_t ch : c.shown) {
+      glyphs.emplace_back();
+      ASSERT_TRUE(lookUpGlyph(ch, glyphs.back())) << static_cast<unsigned>(ch);
+      cells += glyphs.back().cells;
     }
+    std::vector<std::vector<bool>> wanted(16, std::vector<bool>(480));
+    int x0 = (60 - cells) / 2 * 8;
+    for (const CellGlyph& glyph : glyphs) {
+      for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 8 * glyph.cells; ++x)
+          wanted[y][x0 + x] = (glyph.rows[y] >> (15 - x)) & 1;
+      x0 += 8 * glyph.cells;
+    }
+    int lit = 0;
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 480; ++x) {
+        lit += wanted[y][x];
+        ASSERT_EQ(distance(72 + x, 32 + y) > c.tolerance, wanted[y][x])
+            << c.file << " " << c.line << ": column " << 10 + x / 8 << " at " << x % 8 << "," << y;
+      }
     EXPECT_GT(lit, 200) << c.file;
   }
+}
+
+// The default recording of the card's own files (a folder without card
+// files): as loud as phones expect, every frame the simulated screen of its
+// moment, and the sound heard from the first frame on. The first audio
+// packet comes before the first frame by the samples the encoder puts
+// before the sound and the player skips (AAC's 1024, Opus's 312).
+TEST(Record, TheDefaultVideos) {
+  struct Case {
+    std::string file;
+    int leadingSamples;
+  };
+  const Case cases[] = {{"x.mp4", 1024}, {"x.webm", 312}};
+  for (const Case& c : cases) {
+    CardFolder folder;
+    ProgramResult result = run(larkcard, {"--record", c.file});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    // The same run on the simulated machine: its sound and its screens.
+    std::vector<std::string> args = {"--sim", "--key-at", "14.5", "--wav", "chip.wav"};
+    for (int k = 0; k < 900; ++k) {
+      char name[32];
+      std::snprintf(name, sizeof name, "shot%03d.png", k);
+      args.insert(args.end(), {"--screenshot-at", number(frameMoment(k, 60)), name});
+    }
+    result = run(larkcard, args);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    expectVideoLoudness(c.file, "chip.wav");
+    int compared = 0;
+    EXPECT_GE(leastFramePsnr(c.file, 2, compared), 40.0) << c.file;
+    EXPECT_EQ(compared, 900) << c.file;
+    const auto [video, audio] = firstPacketTimes(c.file);
+    EXPECT_EQ(video, 0.0) << c.file;
+    // WebM stamps in whole milliseconds.
+    EXPECT_NEAR(audio + c.leadingSamples / 48000.0, video, 0.001) << c.file;
+  }
+}
+
+// Songs of other loudness: one held by its true peak (its peaks stand 17 dB
+// above its loudness), one brought to -16 LUFS.
+TEST(Record, OtherSongsAreBroughtToTheSameLoudness) {
+  for (const char* song : {"adlibsp.s3m", "mpt_AdlibZeroVolumeNote.s3m"}) {
+    SongFolder folder(std::string(LARK_TEST_DATA) + "/corpus/" + song);
+    ProgramResult result = run(larkcard, {"--record", "x.mp4", "--scale", "1", "--fps", "10"});
+    ASSERT_EQ(result.exitCode, 0) << song << ": " << result.err;
+    result = run(larkcard, {"--sim", "--key-at", "14.5", "--wav", "chip.wav"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    expectVideoLoudness("x.mp4", "chip.wav");
+  }
+}
+
+// A card folder without its song makes a silent video, and says so; without
+// a synthesiser (--no-fm) the silence is asked for and nothing is said.
+TEST(Record, AFolderWithoutMusicSaysTheVideoIsSilent) {
+  RecordFolder folder;
+  fs::remove("adlib.s3m");
+  const ProgramResult result =
+      run(larkcard, {"--record", "x.mp4", "--seconds", "0.5", "--scale", "1"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.err, "larkcard: no music in this folder (adlib.s3m): the video is silent\n");
+  EXPECT_EQ(probe("x.mp4")["1.codec_name"], "aac");
+  const std::vector<int16_t> sound = decodeSound("x.mp4");
+  EXPECT_TRUE(std::all_of(sound.begin(), sound.end(), [](int16_t s) { return s == 0; }));
 }
 
 TEST(Record, AFileThatCannotBeWrittenEndsItBeforeAnyWork) {
@@ -360,14 +527,27 @@ TEST(Record, AFileThatCannotBeWrittenEndsItBeforeAnyWork) {
     std::string message;
   };
   const std::vector<Case> cases = {
+      // The kind of video and a GIF's rate are the command line's own.
       {larkcard,
        {"--record", "x.avi"},
-       1,
-       "larkcard: x.avi: unknown kind of video (the name must end in .mp4, .webm or .gif)"},
+       2,
+       "larkcard: x.avi: unknown kind of video (the name must end in .mp4, .webm or .gif) (try "
+       "--help)"},
+      {larkcard,
+       {"--record", "x.mkv", "--seconds", "2"},
+       2,
+       "larkcard: x.mkv: unknown kind of video (the name must end in .mp4, .webm or .gif) (try "
+       "--help)"},
       {larkmute,
        {"--record", "mp4"},
-       1,
-       "larkmute: mp4: unknown kind of video (the name must end in .mp4, .webm or .gif)"},
+       2,
+       "larkmute: mp4: unknown kind of video (the name must end in .mp4, .webm or .gif) (try "
+       "--help)"},
+      {larkmute,
+       {"--record", "x.gif", "--fps", "30"},
+       2,
+       "larkmute: a GIF's frame rate must divide 100 and be at most 50 (50, 25, 20, 10, ...) (try "
+       "--help)"},
       {larkcard,
        {"--record", "no/such/folder/x.mp4"},
        1,
@@ -377,9 +557,10 @@ TEST(Record, AFileThatCannotBeWrittenEndsItBeforeAnyWork) {
        1,
        "larkmute: cannot write folder.gif: it is a folder"},
       {larkmute,
-       {"--record", "x.gif", "--fps", "60"},
-       1,
-       "larkmute: a GIF's frame rate must divide 100 and be at most 50 (50, 25, 20, 10, ...)"},
+       {"--record", "x.gif", "--fps", "100"},
+       2,
+       "larkmute: a GIF's frame rate must divide 100 and be at most 50 (50, 25, 20, 10, ...) (try "
+       "--help)"},
       {larkmute,
        {"--record", "x.mp4", "--scale", "13"},
        2,
@@ -419,8 +600,7 @@ TEST(Record, AFailedOrStoppedRecordingLeavesNoFile) {
     folder.write("greeting.txt", {'o', 'k', '\n', 0xFF, '\n'});
     const ProgramResult result = run(larkcard, {"--record", "x.mp4"});
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.err,
-              "larkcard: greeting.txt: line 2, character 1: byte FF is not UTF-8 text\n");
+    EXPECT_EQ(result.err, "larkcard: greeting.txt: line 2, column 1: byte FF is not UTF-8 text\n");
     EXPECT_TRUE(noVideoLeft("x.mp4"));
   }
   {

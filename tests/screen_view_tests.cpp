@@ -131,23 +131,43 @@ TEST(ScreenView, DrawsExactlyThePixelsWhoseColourChanged) {
   }
 }
 
-TEST(WindowFit, WholeScaleCentredOrShrunkKeepingTheShape) {
+TEST(WindowFit, WholeScaleCentredOrStretchedOrShrunkKeepingTheShape) {
   struct Case {
     int w, h;
+    bool wholeOnly;
     WindowFit fit;
   };
   const std::vector<Case> cases = {
-      {640, 480, {0, 0, 640, 480, 1}},      {1280, 960, {0, 0, 1280, 960, 2}},
-      {1400, 1000, {60, 20, 1280, 960, 2}}, {1279, 959, {319, 239, 640, 480, 1}},
-      {3000, 500, {1180, 10, 640, 480, 1}}, {400, 240, {40, 0, 320, 240, 0}},
-      {320, 400, {0, 80, 320, 240, 0}},     {639, 480, {0, 0, 639, 479, 0}},
-      {640, 479, {1, 0, 638, 478, 0}},      {1, 1, {0, 0, 1, 1, 0}},
+      // A whole scale that fills 85 % of the height or more, centred.
+      {640, 480, false, {0, 0, 640, 480, 1, 1}},
+      {1280, 960, false, {0, 0, 1280, 960, 2, 2}},
+      {1400, 1000, false, {60, 20, 1280, 960, 2, 2}},
+      {3000, 500, false, {1180, 10, 640, 480, 1, 1}},
+      {1920, 1080, false, {320, 60, 1280, 960, 2, 2}},
+      {1280, 564, false, {320, 42, 640, 480, 1, 1}},
+      // Less: the full height at 4:3, enlarged by the next whole scale first.
+      {1366, 768, false, {171, 0, 1024, 768, 0, 2}},
+      {1440, 900, false, {120, 0, 1200, 900, 0, 2}},
+      {1600, 900, false, {200, 0, 1200, 900, 0, 2}},
+      {1279, 959, false, {0, 0, 1279, 959, 0, 2}},
+      {1280, 566, false, {262, 0, 755, 566, 0, 2}},
+      {800, 1300, false, {0, 350, 800, 600, 0, 2}},  // a tall window: the full width
+      // Whole scales only: as before, the rest black.
+      {1366, 768, true, {363, 144, 640, 480, 1, 1}},
+      {1279, 959, true, {319, 239, 640, 480, 1, 1}},
+      // Smaller than the screen: shrunk, the largest 4:3 that fits.
+      {400, 240, false, {40, 0, 320, 240, 0, 1}},
+      {320, 400, false, {0, 80, 320, 240, 0, 1}},
+      {639, 480, false, {0, 0, 639, 479, 0, 1}},
+      {640, 479, true, {0, 0, 639, 479, 0, 1}},
+      {1, 1, false, {0, 0, 1, 1, 0, 1}},
   };
   for (const Case& c : cases) {
-    const WindowFit f = fitScreen(c.w, c.h);
-    EXPECT_EQ(std::vector<int>({f.left, f.top, f.width, f.height, f.scale}),
-              std::vector<int>({c.fit.left, c.fit.top, c.fit.width, c.fit.height, c.fit.scale}))
-        << c.w << "x" << c.h;
+    const WindowFit f = fitScreen(c.w, c.h, c.wholeOnly);
+    EXPECT_EQ(std::vector<int>({f.left, f.top, f.width, f.height, f.scale, f.prescale}),
+              std::vector<int>(
+                  {c.fit.left, c.fit.top, c.fit.width, c.fit.height, c.fit.scale, c.fit.prescale}))
+        << c.w << "x" << c.h << (c.wholeOnly ? " whole scales only" : "");
   }
 }
 

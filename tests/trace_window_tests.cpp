@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "apps/card_options.h"
 #include "card/card.h"
-#include "platform/startup.h"
+#include "platform/start.h"
+#include "platform/test_hooks.h"
 #include "support/card_fixture.h"
 
 namespace {
@@ -50,13 +52,14 @@ TEST(TraceWindows, OptionTakesTwoNumbers) {
                         std::string& error) {
     args.insert(args.begin(), "larkmute");
     OptionsShown shown = OptionsShown::none;
-    return parsePlatformOptions(static_cast<int>(args.size()), const_cast<char**>(args.data()),
-                                options, error, shown, false);
+    return parseCardOptions(static_cast<int>(args.size()), const_cast<char**>(args.data()), options,
+                            error, shown, false);
   };
   PlatformOptions options;
   std::string error;
   ASSERT_TRUE(
-      parse({"--trace-window", "10", "20.5", "--trace-window", "30", "40"}, options, error));
+      parse({"--trace", "t.txt", "--trace-window", "10", "20.5", "--trace-window", "30", "40"},
+            options, error));
   EXPECT_TRUE(options.simulated);
   EXPECT_EQ(options.sim.traceWindows,
             (std::vector<std::pair<double, double>>{{10.0, 20.5}, {30.0, 40.0}}));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -99,5 +100,80 @@ TEST(VideoWriter, SoundTrackEndsWithTheLastFrame) {
     // Whole audio frames: AAC's are 1024 samples, Opus's 960.
     EXPECT_NEAR(audioSeconds(c.file), 1.0, 0.025) << c.file << " " << c.soundSeconds;
     EXPECT_FALSE(std::filesystem::exists(std::string(c.file) + ".part"));
+  }
+}
+
+// Frames made on the writer's workers come out in the order given: more
+// frames than the pipeline holds at once, each a colour unlike the one
+// before, made from a three-byte description.
+TEST(VideoWriter, FramesComeOutInTheOrderGiven) {
+  constexpr int count = 40;
+  const auto colourOf = [](int k) {
+    return Rgb{static_cast<uint8_t>(k * 53 % 256), static_cast<uint8_t>(k * 97 % 256),
+               static_cast<uint8_t>(k * 29 % 256)};
+  };
+  const FrameMaker fill = [](const uint8_t* colour, uint8_t* rgb, int width, int height) {
+    for (int i = 0; i < width * height; ++i) std::memcpy(rgb + 3 * i, colour, 3);
+  };
+  for (const char* file : {"x.mp4", "x.webm"}) {
+    CardFolder folder;
+    VideoSettings settings;
+    settings.width = 64;
+    settings.height = 48;
+    settings.fps = 10;
+    std::string error;
+    VideoWriter* writer = videoOpen(file, settings, error);
+    ASSERT_NE(writer, nullptr) << error;
+    for (int k = 0; k < count; ++k) {
+      const Rgb colour = colourOf(k);
+      ASSERT_TRUE(videoFrameMade(*writer, colour.data(), colour.size(), fill, error)) << error;
+    }
+    ASSERT_TRUE(videoFinish(writer, error)) << error;
+    const std::string frames = decodedFrames(file);
+    ASSERT_EQ(frames.size(), static_cast<size_t>(count) * 64 * 48 * 3) << file;
+    for (int k = 0; k < count; ++k) {
+      const Rgb colour = colourOf(k);
+      const size_t middle = (static_cast<size_t>(k) * 64 * 48 + 24 * 64 + 32) * 3;
+      for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(static_cast<uint8_t>(frames[middle + c]), colour[c], 8)
+            << file << " frame " << k << " component " << c;
+    }
+  }
+}
+
+// The sound track's gain scales every sample: a tone's level in the decoded
+// file follows it.
+TEST(VideoWriter, SoundGainScalesTheSoundTrack) {
+  struct Case {
+    double decibels;
+    double ratio;  // of the decoded level to the tone's
+  };
+  const Case cases[] = {{0, 1}, {6.0206, 2}, {-12.0412, 0.25}};
+  for (const Case& c : cases) {
+    CardFolder folder;
+    VideoSettings settings;
+    settings.width = 64;
+    settings.height = 48;
+    settings.fps = 10;
+    settings.sampleRate = 48000;
+    std::string error;
+    VideoWriter* writer = videoOpen("x.mp4", settings, error);
+    ASSERT_NE(writer, nullptr) << error;
+    videoSetSoundGain(*writer, c.decibels);
+    std::vector<int16_t> tone(48000);
+    for (size_t i = 0; i < tone.size(); ++i)
+      tone[i] = static_cast<int16_t>(4000 * std::sin(static_cast<double>(i) * 0.05));
+    ASSERT_TRUE(videoSound(*writer, tone.data(), static_cast<int>(tone.size()), error)) << error;
+    const Rgb frame = halves(64, 48, 0x204060, 0xC0A080);
+    for (int k = 0; k < 10; ++k) ASSERT_TRUE(videoFrame(*writer, frame.data(), error)) << error;
+    ASSERT_TRUE(videoFinish(writer, error)) << error;
+    audioSeconds("x.mp4");
+    const std::vector<int16_t> decoded = readRawSamples("sound.raw");
+    ASSERT_GT(decoded.size(), 40000u);
+    // The level in the middle, away from the encoder's start and end.
+    double sum = 0;
+    for (size_t i = 10000; i < 40000; ++i) sum += static_cast<double>(decoded[i]) * decoded[i];
+    const double level = std::sqrt(sum / 30000) / (4000 / std::sqrt(2.0));
+    EXPECT_NEAR(level, c.ratio, 0.03 * c.ratio) << c.decibels << " dB";
   }
 }

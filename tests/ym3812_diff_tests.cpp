@@ -30,7 +30,7 @@ void expectSongIdentical(const std::string& song, const std::string& effects, do
     EXPECT_TRUE(looped) << song << " did not come back to an earlier order";
   }
   ASSERT_GT(writes.size(), 100u) << song;
-  expectIdentical(compareCores(writes, static_cast<int64_t>(seconds * 49716), false), song);
+  expectIdentical(compareCores(writes, static_cast<int64_t>(seconds * 49716)), song);
 }
 
 TEST(Ym3812Diff, TheCardsSongAndEffectsOverTheLoop) {
@@ -57,13 +57,13 @@ INSTANTIATE_TEST_SUITE_P(Modules, CorpusDiff,
                                            "mpt_NOP.s3m", "mpt_RetrigSlide.s3m",
                                            "mpt_TonePortamentoWithAdlibNote.s3m"));
 
-// Random streams through the ports: every register, 01h toggled, rhythm mode.
+// Random streams: every register, 01h toggled, rhythm mode.
 class RandomDiff : public ::testing::TestWithParam<uint32_t> {};
 
 void expectRandomIdentical(uint32_t seed, int writes, bool bySample = false) {
   int64_t samples = 0;
   const auto stream = randomWrites(seed, writes, samples);
-  expectIdentical(compareCores(stream, samples, true, bySample),
+  expectIdentical(compareCores(stream, samples, bySample),
                   "seed " + std::to_string(seed) + (bySample ? ", a sample per call" : ""));
 }
 

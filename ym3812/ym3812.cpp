@@ -12,6 +12,8 @@
 // compare this core with, and follows it exactly.
 #include "ym3812/ym3812.h"
 
+#include "ym3812/ym3812_registers.h"
+
 #include <bit>
 
 namespace {
@@ -93,78 +95,70 @@ constexpr int tremoloPositions = 210;  // the tremolo triangle, one step every 6
 // Operator slot of each channel's modulator; its carrier is three slots on.
 constexpr uint8_t modulatorSlot[9] = {0, 1, 2, 6, 7, 8, 12, 13, 14};
 
-// Fields of the operator registers.
+// Fields of the operator registers (ym3812_registers.h).
 bool tremoloOn(const Ym3812Operator& op) {
-  return op.regs[0] & 0x80;
+  return opl2::tremolo(op.regs[0]);
 }
 bool vibratoOn(const Ym3812Operator& op) {
-  return op.regs[0] & 0x40;
+  return opl2::vibrato(op.regs[0]);
 }
 bool holdsSustain(const Ym3812Operator& op) {
-  return op.regs[0] & 0x20;
+  return opl2::holdsSustain(op.regs[0]);
 }
 bool fullKeyScale(const Ym3812Operator& op) {
-  return op.regs[0] & 0x10;
+  return opl2::fullKeyScale(op.regs[0]);
 }
 int multiplier(const Ym3812Operator& op) {
-  return op.regs[0] & 0x0F;
+  return opl2::multiple(op.regs[0]);
 }
 int kslField(const Ym3812Operator& op) {
-  return op.regs[1] >> 6;
+  return opl2::keyScaleLevel(op.regs[1]);
 }
 int totalLevel(const Ym3812Operator& op) {
-  return op.regs[1] & 0x3F;
+  return opl2::totalLevel(op.regs[1]);
 }
 int attackRate(const Ym3812Operator& op) {
-  return op.regs[2] >> 4;
+  return opl2::attackRate(op.regs[2]);
 }
 int decayRate(const Ym3812Operator& op) {
-  return op.regs[2] & 0x0F;
+  return opl2::decayRate(op.regs[2]);
 }
 int sustainLevel(const Ym3812Operator& op) {
-  return op.regs[3] >> 4;
+  return opl2::sustainLevel(op.regs[3]);
 }
 int releaseRate(const Ym3812Operator& op) {
-  return op.regs[3] & 0x0F;
+  return opl2::releaseRate(op.regs[3]);
 }
 int waveField(const Ym3812Operator& op) {
-  return op.regs[4] & 0x03;
+  return opl2::waveform(op.regs[4]);
 }
 
 // Fields of the chip-wide registers.
 bool waveSelect(const Ym3812& chip) {
-  return chip.reg01 & 0x20;
+  return opl2::waveSelect(chip.reg01);
 }
 bool noteSelect(const Ym3812& chip) {
-  return chip.reg08 & 0x40;
+  return opl2::noteSelect(chip.reg08);
 }
 bool deepTremolo(const Ym3812& chip) {
-  return chip.regBD & 0x80;
+  return opl2::deepTremolo(chip.regBD);
 }
 bool deepVibrato(const Ym3812& chip) {
-  return chip.regBD & 0x40;
+  return opl2::deepVibrato(chip.regBD);
 }
 bool rhythmMode(const Ym3812& chip) {
-  return chip.regBD & 0x20;
+  return opl2::rhythmMode(chip.regBD);
 }
 int feedback(const Ym3812& chip, int ch) {
-  return (chip.regC0[ch] >> 1) & 7;
+  return opl2::feedback(chip.regC0[ch]);
 }
 bool additive(const Ym3812& chip, int ch) {
-  return chip.regC0[ch] & 1;
+  return opl2::additive(chip.regC0[ch]);
 }
 
-// Fields of B0h-B8h, and the drums' keys in BDh.
-bool keyOnField(int b0) {
-  return b0 & 0x20;
-}
-int blockField(int b0) {
-  return (b0 >> 2) & 7;
-}
-int fnumHighField(int b0) {
-  return b0 & 3;
-}
-constexpr int bdKey = 0x10, sdKey = 0x08, tomKey = 0x04, tcKey = 0x02, hhKey = 0x01;
+// The drums' keys in BDh.
+constexpr int bdKey = opl2::bassDrumKey, sdKey = opl2::snareKey, tomKey = opl2::tomKey,
+              tcKey = opl2::cymbalKey, hhKey = opl2::hiHatKey;
 
 int channelOf(int slot) {
   return slot / 6 * 3 + slot % 3;
@@ -172,8 +166,7 @@ int channelOf(int slot) {
 
 // Slot of an operator register's low five bits, or -1 for the gaps.
 int slotOf(int offset) {
-  if (offset >= 0x16 || (offset & 7) >= 6) return -1;
-  return offset / 8 * 6 + (offset & 7);
+  return opl2::operatorSlot(offset);
 }
 
 // keyCode - block and the F-number's top bit (or the next, by note select):
@@ -629,42 +622,44 @@ void ym3812Write(Ym3812& chip, int reg, int value) {
   reg &= 0xFF;
   value &= 0xFF;
   const auto byte = static_cast<uint8_t>(value);
-  if (reg == 0x01) {
+  if (reg == opl2::waveSelectRegister) {
     chip.reg01 = byte;
     refreshAll(chip);
-  } else if (reg == 0x08) {
+  } else if (reg == opl2::noteSelectRegister) {
     // Quirk: a new note select reaches a channel's key code only with its
-    // next A0h or B0h write.
+    // next A0h or B0h write. CSM speech mode is not modelled: the timers are
+    // the ports' and never reach a generator (nor the reference's).
     chip.reg08 = byte;
-  } else if (reg == 0xBD) {
+  } else if (reg == opl2::rhythmRegister) {
     chip.regBD = byte;
     rhythmKeys(chip);
     refreshAll(chip);
-  } else if (reg >= 0x20 && reg < 0xA0) {
+  } else if (reg >= opl2::characterRow && reg < opl2::fNumberRow) {
     const int slot = slotOf(reg & 0x1F);
     if (slot < 0) return;
     chip.ops[slot].regs[(reg >> 5) - 1] = byte;
     refresh(chip, slot);
-  } else if (reg >= 0xE0) {
+  } else if (reg >= opl2::waveformRow) {
     const int slot = slotOf(reg & 0x1F);
     if (slot < 0) return;
     chip.ops[slot].regs[4] = byte;
     refresh(chip, slot);
-  } else if ((reg & 0x0F) < 9) {
+  } else if ((reg & 0x0F) < opl2::channels) {
     const int ch = reg & 0x0F;
     switch (reg & 0xF0) {
-      case 0xA0:
+      case opl2::fNumberRow:
         chip.fnum[ch] = static_cast<uint16_t>((chip.fnum[ch] & 0x300) | value);
         refreshChannel(chip, ch);
         break;
-      case 0xB0:
-        chip.fnum[ch] = static_cast<uint16_t>((chip.fnum[ch] & 0xFF) | fnumHighField(value) << 8);
-        chip.block[ch] = static_cast<uint8_t>(blockField(value));
+      case opl2::keyBlockRow:
+        chip.fnum[ch] =
+            static_cast<uint16_t>((chip.fnum[ch] & 0xFF) | opl2::fNumberHigh(value) << 8);
+        chip.block[ch] = static_cast<uint8_t>(opl2::block(value));
         refreshChannel(chip, ch);
-        setKey(chip.ops[modulatorSlot[ch]], 1, keyOnField(value));
-        setKey(chip.ops[modulatorSlot[ch] + 3], 1, keyOnField(value));
+        setKey(chip.ops[modulatorSlot[ch]], 1, opl2::keyOn(value));
+        setKey(chip.ops[modulatorSlot[ch] + 3], 1, opl2::keyOn(value));
         break;
-      case 0xC0:
+      case opl2::feedbackRow:
         chip.regC0[ch] = byte;
         break;
       default:

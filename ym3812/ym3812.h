@@ -1,30 +1,9 @@
 // ym3812.h - the YM3812 (OPL2) sound generator: nine two-operator FM
-// channels and the rhythm section, one mono 16-bit sample per call at the
-// chip's own rate (3,579,545 Hz / 72). Register writes land between samples.
-// The timers and the status byte are not here: they belong to the ports.
-//
-// Register map (the operator rows take slot offsets 00h-05h, 08h-0Dh,
-// 10h-15h; channel rows take 0-8):
-//
-//   01h      --x----- wave select enable (while clear every operator is a sine)
-//   08h      x------- CSM speech mode: not modelled (the timers live in the port
-//                     model and never reach a generator, the reference's neither)
-//            -x------ note select: the key code's low bit is F-number bit 8, not 9
-//   20h+op   x------- AM: tremolo          -x------ VIB: vibrato
-//            --x----- EG type: hold at the sustain level while keyed
-//            ---x---- KSR: rates scale with the full key code
-//            ----xxxx MULT: frequency multiplier
-//   40h+op   xx------ KSL: level scaling    --xxxxxx TL: total level (0.75 dB)
-//   60h+op   xxxx---- AR: attack rate       ----xxxx DR: decay rate
-//   80h+op   xxxx---- SL: sustain level     ----xxxx RR: release rate
-//   A0h+ch   xxxxxxxx F-number, low eight bits
-//   B0h+ch   --x----- key on   ---xxx-- block   ------xx F-number bits 9-8
-//   BDh      x------- tremolo depth 4.8 dB (clear: 1 dB)
-//            -x------ vibrato depth 14 cents (clear: 7 cents)
-//            --x----- rhythm mode (channels 6-8 become the drums)
-//            ---x---- BD  ----x--- SD  -----x-- TOM  ------x- TC  -------x HH
-//   C0h+ch   ----xxx- feedback of the modulator     -------x CNT: 1 adds the operators
-//   E0h+op   ------xx waveform: sine, half sine, absolute sine, quarter pulses
+// channels and the rhythm section, mono 16-bit samples at the chip's own
+// rate (3,579,545 Hz / 72), a sample or a block of them per call. Register
+// writes land between samples; the register map is ym3812_registers.h.
+// The timers and the status byte are not here: they are the chip's ports'
+// (ym3812_ports.h).
 #pragma once
 
 #include <cstdint>

@@ -11,6 +11,7 @@
 #include "platform/live/live_audio.h"
 #include "platform/live/live_input.h"
 #include "platform/live/live_window.h"
+#include "platform/pc/music_queue.h"
 
 namespace {
 
@@ -35,10 +36,20 @@ void stop(const DisplayView&) {
 }
 
 const Backend backend = {
-    liveTimeOfDay,         liveElapsed,       liveClockReading, liveKeyWaiting, liveConsumeKey,
-    beforeOperation,       liveWindowChanged, liveMusicNow,     liveMusicDue,   musicQueued,
-    liveFmSound,           liveAudioStart,    liveMusicSeconds, liveMusicLimit, stop,
-    liveMusicLimitReached, liveAudioPause};
+    .clock = {.reading = liveClockReading, .traceTime = liveTimeOfDay, .chipTime = liveElapsed},
+    .input = {.keyWaiting = liveKeyWaiting, .consumeKey = liveConsumeKey},
+    .display = {.beforeOperation = beforeOperation, .changed = liveWindowChanged},
+    .music = {.now = liveMusicNow,
+              .due = liveMusicDue,
+              .queued = musicQueued,
+              .fmSound = liveFmSound,
+              .start = liveAudioStart,
+              .seconds = liveMusicSeconds},
+    .player = {.renderLimit = liveMusicLimit,
+               .limitReached = liveMusicLimitReached,
+               .pause = liveAudioPause},
+    .stop = stop,
+};
 
 }  // namespace
 

@@ -5,12 +5,11 @@
 
 #include <string>
 
-#include "platform/pc/machine.h"
-#include "platform/startup.h"
+#include "platform/backend.h"
+#include "platform/start.h"
 
-// Opens the window (unless options.window is false) and the audio device
-// when withSound. Returns null with error set when no window can be opened.
-// fmPresent tells whether a synthesiser answers (false without an audio
-// device, with a line on stderr).
+// The real machine's OpenBackend. Opens the window (unless options.window is false) and the audio
+// device when withSound. Returns null with error set when no window can be opened. fmPresent tells
+// whether a synthesiser answers (false without an audio device, with a line on stderr).
 const Backend* liveBackend(const char* program, const LiveOptions& options, bool withSound,
                            bool& fmPresent, std::string& error);

@@ -71,9 +71,24 @@ void addKey() {
   if (input.keysWaiting < keyBufferSize) ++input.keysWaiting;
 }
 
+// F11 and Alt+Enter, the desktop's keys for fullscreen (as F11 is in a
+// browser); held down, they do not repeat.
+bool isFullscreenKey(const SDL_KeyboardEvent& key) {
+  const SDL_Scancode code = key.keysym.scancode;
+  return code == SDL_SCANCODE_F11 ||
+         ((key.keysym.mod & KMOD_ALT) != 0 &&
+          (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER));
+}
+
+// Change: any key ends the card, but for the desktop's fullscreen keys,
+// which switch fullscreen on and off instead.
 void handleEvent(const SDL_Event& event) {
   if (event.type == SDL_QUIT) addKey();  // the close button, or SIGINT / SIGTERM
-  if (event.type == SDL_KEYDOWN && !isModifierOnly(event.key.keysym.scancode)) addKey();
+  if (event.type == SDL_KEYDOWN && isFullscreenKey(event.key)) {
+    if (!event.key.repeat) liveWindowToggleFullscreen();
+  } else if (event.type == SDL_KEYDOWN && !isModifierOnly(event.key.keysym.scancode)) {
+    addKey();
+  }
   if (event.type == SDL_MOUSEBUTTONDOWN) addKey();  // a click counts as a key
   liveAudioEvent(event);
   liveWindowEvent(event);

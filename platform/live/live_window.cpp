@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <numeric>
 #include <vector>
 
 #include "platform/live/live_input.h"
@@ -29,7 +30,14 @@ struct Window {
   std::vector<ViewSpan> spans;  // the current frame's pixels still to be drawn
   size_t nextSpan = 0;
   uint32_t frameColours[16] = {};
-  SDL_Surface* shrunk = nullptr;  // below 1x: the screen at 1x, stretched into the window
+  // A stretched picture: the screen at a whole scale, and a band of the
+  // window's picture stretched from it before it is copied in.
+  SDL_Surface* source = nullptr;
+  SDL_Surface* band = nullptr;
+  bool integerScale = false;  // a larger window shows whole scales only
+  bool managed = true;        // a window manager carries out fullscreen requests
+  bool fullscreen = false;
+  SDL_Rect windowed{};  // without a window manager: the window before fullscreen
   bool clearBorders = true;
   bool dirty = true;
   bool gone = false;  // destroyed from outside
@@ -80,32 +88,87 @@ void startFrame(SDL_Surface* surface) {
   }
 }
 
-// Below 1x the screen is kept at 1x and stretched smoothly into the window.
-void showShrunk(SDL_Surface* surface, const WindowFit& fit) {
-  if (!win.shrunk || win.shrunk->format->format != surface->format->format) {
-    if (win.shrunk) SDL_FreeSurface(win.shrunk);
-    win.shrunk =
-        SDL_CreateRGBSurfaceWithFormat(0, screenWidth, screenHeight, 32, surface->format->format);
+// A surface of the window's format, replaced when its size or format is not
+// the one asked for.
+bool surfaceFor(SDL_Surface*& kept, int width, int height, const SDL_Surface* like) {
+  if (kept &&
+      (kept->w != width || kept->h != height || kept->format->format != like->format->format)) {
+    SDL_FreeSurface(kept);
+    kept = nullptr;
   }
-  if (!win.shrunk) return;
-  const WindowFit whole{0, 0, screenWidth, screenHeight, 1};
-  for (; win.nextSpan < win.spans.size(); ++win.nextSpan)
-    drawSpan(win.shrunk, whole, win.spans[win.nextSpan]);
-  SDL_Rect to{fit.left, fit.top, fit.width, fit.height};
-  SDL_SoftStretchLinear(win.shrunk, nullptr, surface, &to);
-  SDL_UpdateWindowSurfaceRects(win.window, &to, 1);
+  if (!kept) {
+    kept = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, like->format->format);
+    if (kept) SDL_SetSurfaceBlendMode(kept, SDL_BLENDMODE_NONE);  // copied, never blended
+  }
+  return kept != nullptr;
+}
+
+// Stretches screen rows first to last from the source into the window. The
+// stretch is done on whole blocks (q window rows made from p source rows,
+// q/p the stretch's ratio in lowest terms) with a block more on each side,
+// so that every row kept is sampled as a stretch of the whole picture
+// samples it; the extra rows are dropped. Returns the window rows drawn.
+SDL_Rect stretchRows(SDL_Surface* surface, const WindowFit& fit, int first, int last) {
+  const int sourceHeight = win.source->h, height = fit.height;
+  const int common = std::gcd(sourceHeight, height);
+  const int p = sourceHeight / common, q = height / common;
+  const long from = static_cast<long>(first) * fit.prescale, to = (last + 1L) * fit.prescale;
+  const int keepFrom = static_cast<int>(std::max(0L, from * height / sourceHeight - 1));
+  const int keepTo =
+      static_cast<int>(std::min<long>(height, (to * height + sourceHeight - 1) / sourceHeight + 1));
+  const int blockFrom = std::max(0, (keepFrom / q - 1) * q);
+  const int blockTo = std::min(height, ((keepTo + q - 1) / q + 1) * q);
+  SDL_Rect sourceRows{0, blockFrom / q * p, win.source->w, (blockTo - blockFrom) / q * p};
+  SDL_Rect stretched{0, 0, fit.width, blockTo - blockFrom};
+  SDL_Rect kept{0, keepFrom - blockFrom, fit.width, keepTo - keepFrom};
+  SDL_Rect shown{fit.left, fit.top + keepFrom, fit.width, keepTo - keepFrom};
+  if (SDL_SoftStretchLinear(win.source, &sourceRows, win.band, &stretched) == 0)
+    SDL_BlitSurface(win.band, &kept, surface, &shown);
+  return shown;
+}
+
+// A picture larger or smaller than a whole scale: the next strip of spans
+// drawn into the source at its whole scale (1 when shrunk), then the rows
+// they changed stretched into the window, each run of changed bands at once.
+void showStretched(SDL_Surface* surface, const WindowFit& fit) {
+  if (!surfaceFor(win.source, screenWidth * fit.prescale, screenHeight * fit.prescale, surface) ||
+      !surfaceFor(win.band, fit.width, fit.height, surface)) {
+    win.nextSpan = win.spans.size();
+    return;
+  }
+  const WindowFit whole{0, 0, win.source->w, win.source->h, fit.prescale, fit.prescale};
+  constexpr int bands = screenHeight / bandRows;
+  int firstRow[bands], lastRow[bands];
+  std::fill(firstRow, firstRow + bands, -1);
+  // A band costs its whole width stretched, a span its pixels drawn.
+  const long bandCost = static_cast<long>(fit.width) * fit.height * bandRows / screenHeight;
+  for (long budget = stripPixels; framePending() && budget > 0;) {
+    const ViewSpan& span = win.spans[win.nextSpan++];
+    drawSpan(win.source, whole, span);
+    const int b = span.y / bandRows;
+    if (firstRow[b] < 0) firstRow[b] = lastRow[b] = span.y, budget -= bandCost;
+    firstRow[b] = std::min<int>(firstRow[b], span.y);
+    lastRow[b] = std::max<int>(lastRow[b], span.y);
+    budget -= (span.x2 - span.x1 + 1) * fit.prescale * fit.prescale;
+  }
+  SDL_Rect rects[bands];
+  int count = 0;
+  for (int b = 0; b < bands; ++b) {
+    if (firstRow[b] < 0) continue;
+    int end = b;
+    while (end + 1 < bands && firstRow[end + 1] >= 0) ++end;
+    rects[count++] = stretchRows(surface, fit, firstRow[b], lastRow[end]);
+    b = end;
+  }
+  if (count > 0) SDL_UpdateWindowSurfaceRects(win.window, rects, count);
 }
 
 // Draws the next strip of the frame's spans and hands it to the display,
 // one rectangle per band of rows that changed.
 void showStrip(SDL_Surface* surface) {
-  const WindowFit fit = fitScreen(surface->w, surface->h);
+  const WindowFit fit = fitScreen(surface->w, surface->h, win.integerScale);
+  if (fit.scale == 0) return showStretched(surface, fit);
   if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-  if (fit.scale == 0) {
-    showShrunk(surface, fit);
-    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    return;
-  }
   ViewSpan bands[screenHeight / bandRows];  // each band's extent: y the first row, x1..x2
   for (ViewSpan& b : bands) b = {-1, screenWidth, -1};
   int lastRow[screenHeight / bandRows] = {};
@@ -170,6 +233,32 @@ int windowScale(const char* program, const LiveOptions& options) {
   return options.scale;
 }
 
+// Fullscreen on or off. A window manager carries out the request; without
+// one nothing would (the window would keep its size while the picture was
+// laid out for the screen's), so the window itself is laid over the whole
+// display (with no window manager, it has no frame), and goes back where it
+// was.
+void setFullscreen(bool on) {
+  if (win.managed) {
+    SDL_SetWindowFullscreen(win.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    win.fullscreen = on;
+    return;
+  }
+  if (on == win.fullscreen) return;
+  win.fullscreen = on;
+  if (on) {
+    SDL_GetWindowPosition(win.window, &win.windowed.x, &win.windowed.y);
+    SDL_GetWindowSize(win.window, &win.windowed.w, &win.windowed.h);
+    SDL_Rect bounds{0, 0, win.windowed.w, win.windowed.h};
+    SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(win.window)), &bounds);
+    SDL_SetWindowPosition(win.window, bounds.x, bounds.y);
+    SDL_SetWindowSize(win.window, bounds.w, bounds.h);
+  } else {
+    SDL_SetWindowSize(win.window, win.windowed.w, win.windowed.h);
+    SDL_SetWindowPosition(win.window, win.windowed.x, win.windowed.y);
+  }
+}
+
 // Destroyed from outside: as the close button, and nothing more is drawn.
 void windowGone() {
   win.gone = true;
@@ -186,11 +275,15 @@ bool liveWindowOpen(const char* program, const LiveOptions& options, std::string
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (!initVideo(error)) return false;
   const int scale = windowScale(program, options);
-  const Uint32 flags =
-      SDL_WINDOW_RESIZABLE | (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-  win.window = SDL_CreateWindow(program, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                screenWidth * scale, screenHeight * scale, flags);
+  win.integerScale = options.integerScale;
+  // Hidden until it is fullscreen, when asked, so that it shows at its size at once.
+  win.window =
+      SDL_CreateWindow(program, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, screenWidth * scale,
+                       screenHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   if (!win.window) return error = SDL_GetError(), false;
+  win.managed = !x11Unmanaged(win.window);
+  if (options.fullscreen) setFullscreen(true);
+  SDL_ShowWindow(win.window);
   SDL_DisplayMode mode{};
   if (SDL_GetWindowDisplayMode(win.window, &mode) == 0 && mode.refresh_rate > 0)
     win.frameGap = std::chrono::nanoseconds(1'000'000'000 / mode.refresh_rate);
@@ -199,8 +292,10 @@ bool liveWindowOpen(const char* program, const LiveOptions& options, std::string
 }
 
 void liveWindowClose() {
-  if (win.shrunk) SDL_FreeSurface(win.shrunk);
-  win.shrunk = nullptr;
+  for (SDL_Surface** kept : {&win.source, &win.band}) {
+    if (*kept) SDL_FreeSurface(*kept);
+    *kept = nullptr;
+  }
   if (win.window) SDL_DestroyWindow(win.window);
   x11Settle();
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -222,6 +317,13 @@ int liveWindowConnection() {
 
 bool liveWindowEventsWaiting() {
   return win.connection < 0 || x11EventsWaiting();
+}
+
+void liveWindowToggleFullscreen() {
+  if (!win.window || win.gone) return;
+  const bool on =
+      win.managed ? (SDL_GetWindowFlags(win.window) & SDL_WINDOW_FULLSCREEN) == 0 : !win.fullscreen;
+  setFullscreen(on);
 }
 
 void liveWindowSee(const DisplayView& display) {

@@ -1,7 +1,7 @@
-// live_window.h - the window: the screen shown through the DAC at the
-// largest whole scale that fits, centred on black (smoothly shrunk in a
-// window smaller than the screen), drawing only the pixels whose colour
-// changed, at most once per display refresh, strip by strip.
+// live_window.h - the window: the screen shown through the DAC as
+// window_fit lays it out (a whole scale centred on black, or stretched with
+// sharp pixels, or shrunk), drawing only the pixels whose colour changed, at
+// most once per display refresh, strip by strip; fullscreen on and off.
 #pragma once
 
 #include <SDL.h>
@@ -9,12 +9,14 @@
 #include <chrono>
 #include <string>
 
-#include "platform/pc/machine.h"
-#include "platform/startup.h"
+#include "platform/backend.h"
+#include "platform/live/live_options.h"
 
 // Opens the window named program; false with error set when it cannot
 // (no display: one line that says so).
 bool liveWindowOpen(const char* program, const LiveOptions& options, std::string& error);
+// F11 or Alt+Enter: fullscreen on, or off again.
+void liveWindowToggleFullscreen();
 // Destroys the window and closes the display.
 void liveWindowClose();
 bool liveWindowIsOpen();

@@ -1,6 +1,7 @@
 #include "platform/live/live_x11.h"
 
 #include <SDL_syswm.h>
+#include <X11/Xatom.h>
 
 namespace {
 
@@ -42,6 +43,26 @@ int x11Watch(SDL_Window* window, void (*onGone)()) {
   previous = XSetErrorHandler(onError);
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   return ConnectionNumber(info.info.x11.display);
+}
+
+bool x11Unmanaged(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  Display* display = info.info.x11.display;
+  // An EWMH window manager names its check window on the root window.
+  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+  if (check == None) return true;
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* value = nullptr;
+  const bool named =
+      XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                         &format, &items, &after, &value) == Success &&
+      type == XA_WINDOW && items == 1;
+  if (value) XFree(value);
+  return !named;
 }
 
 void x11Event(const SDL_Event& event) {

@@ -10,6 +10,10 @@
 // connection's file descriptor (-1 elsewhere). onGone is called once when
 // the window has been destroyed from outside.
 int x11Watch(SDL_Window* window, void (*onGone)());
+// The window is an X11 one and no window manager runs on its display (none
+// has announced itself on the root window), so nothing carries out a
+// request for fullscreen.
+bool x11Unmanaged(SDL_Window* window);
 // Takes the X11 events SDL passes on (SDL_SYSWMEVENT).
 void x11Event(const SDL_Event& event);
 // Whether events are waiting that the connection's file descriptor would

@@ -27,6 +27,7 @@ constexpr int maxFiles = 8;
 OpenFile openFiles[maxFiles];
 std::string folder;
 std::map<std::string, std::shared_ptr<const std::string>> memoryFiles;
+long memoryFileChanges = 0;
 
 bool exists(const std::string& path) {
   return access(path.c_str(), R_OK) == 0;
@@ -92,14 +93,21 @@ void closeAllFiles() {
 
 void putMemoryFile(const std::string& name, std::string_view bytes) {
   memoryFiles[name] = std::make_shared<const std::string>(bytes);
+  ++memoryFileChanges;
 }
 
 void removeMemoryFile(const std::string& name) {
   memoryFiles.erase(name);
+  ++memoryFileChanges;
 }
 
 void clearMemoryFiles() {
   memoryFiles.clear();
+  ++memoryFileChanges;
+}
+
+long memoryFilesChanged() {
+  return memoryFileChanges;
 }
 
 int openFile(const char* name) {

@@ -20,3 +20,6 @@ void closeAllFiles();
 void putMemoryFile(const std::string& name, std::string_view bytes);
 void removeMemoryFile(const std::string& name);
 void clearMemoryFiles();
+// Counts the changes to the memory files, so that what is read from them
+// can be kept until they change.
+long memoryFilesChanged();

@@ -5,7 +5,7 @@
 #include <new>
 
 #include "platform/platform.h"
-#include "platform/startup.h"
+#include "platform/run_status.h"
 
 Machine machine;
 
@@ -13,7 +13,7 @@ void machineReset(const char* program) {
   machine.~Machine();
   new (&machine) Machine();
   machine.program = program;
-  opl2Reset(machine.fm);
+  ym3812PortsReset(machine.fm);
   dacLoadTextColours(machine.dac);
 }
 
@@ -27,18 +27,19 @@ DisplayView machineDisplay() {
 }
 
 static void beforeOperation() {
-  machine.backend->beforeOperation(machineDisplay());
+  backendCall(machine.backend->display.beforeOperation, machineDisplay());
 }
 
 static void displayChanged(bool pixels) {
-  machine.backend->displayChanged(machineDisplay(), pixels);
+  backendCall(machine.backend->display.changed, machineDisplay(), pixels);
 }
 
 void traceLine(const char* format, ...) {
   if (!machine.trace && !machine.traceSink) return;
   if (machine.traceWanted && !machine.traceWanted()) return;
   char text[512];
-  const int head = std::snprintf(text, sizeof text, "%.6f ", machine.backend->traceTime());
+  const int head =
+      std::snprintf(text, sizeof text, "%.6f ", backendCall(machine.backend->clock.traceTime));
   va_list args;
   va_start(args, format);
   std::vsnprintf(text + head, sizeof text - static_cast<size_t>(head), format, args);
@@ -59,8 +60,9 @@ bool traceClose(bool keep, std::string& error) {
 // Ports ---------------------------------------------------------------------
 
 static void emitFmSound(void*, int reg, int value) {
-  const double at = machine.inHandler ? machine.handlerMusicTime : machine.backend->musicNow();
-  if (machine.backend->fmSound) machine.backend->fmSound(at, reg, value);
+  const double at =
+      machine.inHandler ? machine.handlerMusicTime : backendCall(machine.backend->music.now);
+  backendCall(machine.backend->music.fmSound, at, reg, value);
 }
 
 void portOut(int port, int value) {
@@ -73,10 +75,11 @@ void portOut(int port, int value) {
       displayChanged(false);
     }
   } else if (port == fmIndexPort && machine.fmPresent) {
-    opl2WriteIndex(machine.fm, value);
+    ym3812WriteIndex(machine.fm, value);
   } else if (port == fmDataPort && machine.fmPresent) {
     if (machine.fmObserver) machine.fmObserver(machine.fm.index, value);
-    opl2WriteData(machine.fm, value, machine.backend->chipTime(), emitFmSound, nullptr);
+    ym3812WriteData(machine.fm, value, backendCall(machine.backend->clock.chipTime), emitFmSound,
+                    nullptr);
   }
 }
 
@@ -86,7 +89,7 @@ int portIn(int port) {
   if (port >= dacReadIndexPort && port <= dacDataPort)
     value = dacPortIn(machine.dac, port);
   else if (port == fmIndexPort && machine.fmPresent)
-    value = opl2ReadStatus(machine.fm, machine.backend->chipTime());
+    value = ym3812ReadStatus(machine.fm, backendCall(machine.backend->clock.chipTime));
   traceLine("in %03x %02x", port & 0xFFF, value);
   return value;
 }
@@ -162,9 +165,9 @@ void printText(std::string_view text) {
 static void deliverMusicEvent() {
   MusicQueue& q = machine.queue;
   if (machine.inHandler) return;
-  if (q.pending && machine.backend->musicDue(q.end)) {
+  if (q.pending && backendCall(machine.backend->music.due, q.end)) {
     q.pending = false;
-    machine.backend->musicQueued(q);
+    backendCall(machine.backend->music.queued, q);
     if (q.state == MusicEventState::held) q.remembered = true;
     if (q.state != MusicEventState::enabled) return;
     q.remembered = true;
@@ -181,9 +184,10 @@ static void deliverMusicEvent() {
 void playMusic(std::string_view commands, int value) {
   // Pauses queued by the handler follow the one that just ran out, so the
   // timeline carries no delay of the delivery.
-  const double start = machine.inHandler ? machine.handlerMusicTime : machine.backend->musicNow();
+  const double start =
+      machine.inHandler ? machine.handlerMusicTime : backendCall(machine.backend->music.now);
   musicQueuePlay(machine.queue, commands, value, start);
-  machine.backend->musicQueued(machine.queue);
+  backendCall(machine.backend->music.queued, machine.queue);
 }
 
 void setMusicHandler(void (*handler)()) {
@@ -209,8 +213,8 @@ bool takeKey() {
     // An interrupt ends the card the way a key does: through its exit fade.
     machine.interruptTaken = true;
   } else {
-    if (!machine.backend->keyWaiting()) return false;
-    machine.backend->consumeKey();
+    if (!backendCall(machine.backend->input.keyWaiting)) return false;
+    backendCall(machine.backend->input.consumeKey);
   }
   traceLine("key");
   return true;
@@ -219,5 +223,5 @@ bool takeKey() {
 float readClock() {
   beforeOperation();
   deliverMusicEvent();
-  return machine.backend->clockReading();
+  return backendCall(machine.backend->clock.reading);
 }

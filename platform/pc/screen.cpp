@@ -50,12 +50,13 @@ BlockSize screenDrawBlock(Screen& screen, int x, int y, const uint8_t* block, lo
   return {width, height};
 }
 
-static void drawGlyph(Screen& screen, int row, int column, char32_t code) {
+// One cell of a glyph: its 8 pixels of each row from bit 15 - 8 * part down,
+// colour 0 behind them.
+static void drawCell(Screen& screen, int row, int column, const CellGlyph& glyph, int part) {
   const int left = (column - 1) * 8;
   const int top = (row - 1) * 16;
-  const uint8_t* glyph = findGlyph(code);
   for (int line = 0; line < 16; ++line) {
-    const uint8_t bits = glyph ? glyph[line] : 0;
+    const int bits = glyph.rows[line] >> (8 - 8 * part);
     for (int i = 0; i < 8; ++i)
       screen.pixels[top + line][left + i] =
           static_cast<uint8_t>((bits >> (7 - i)) & 1 ? screen.textColour & 15 : 0);
@@ -65,12 +66,16 @@ static void drawGlyph(Screen& screen, int row, int column, char32_t code) {
 void screenPrint(Screen& screen, std::string_view text) {
   for (size_t pos = 0; pos < text.size();) {
     const char32_t code = nextCharacter(text, pos);
-    if (screen.cursorRow < 1 || screen.cursorRow > textRows) return;  // no scrolling
-    if (screen.cursorColumn >= 1 && screen.cursorColumn <= textColumns)
-      drawGlyph(screen, screen.cursorRow, screen.cursorColumn, code);
-    if (++screen.cursorColumn > textColumns) {
-      screen.cursorColumn = 1;
-      ++screen.cursorRow;
+    CellGlyph glyph;
+    if (!lookUpGlyph(code, glyph)) glyph = CellGlyph{1, {}};
+    for (int part = 0; part < glyph.cells; ++part) {
+      if (screen.cursorRow < 1 || screen.cursorRow > textRows) return;  // no scrolling
+      if (screen.cursorColumn >= 1 && screen.cursorColumn <= textColumns)
+        drawCell(screen, screen.cursorRow, screen.cursorColumn, glyph, part);
+      if (++screen.cursorColumn > textColumns) {
+        screen.cursorColumn = 1;
+        ++screen.cursorRow;
+      }
     }
   }
 }

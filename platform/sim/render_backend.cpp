@@ -1,11 +1,11 @@
 #include "platform/sim/render_backend.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
+#include "platform/pc/music_queue.h"
+#include "platform/run_status.h"
 #include "platform/sound/audio_timeline.h"
-#include "platform/startup.h"
 #include "platform/steady_clock.h"
 
 namespace {
@@ -16,9 +16,7 @@ struct Render {
   const char* program = "";
   SteadyClock clock;
   AudioTimeline audio;
-  bool started = false;       // the engine has started: the timeline runs
-  bool queuePending = false;  // the music queue holds pauses, running out at queueEnd
-  double queueEnd = 0;
+  bool started = false;  // the engine has started: the timeline runs
 };
 
 Render render;
@@ -30,23 +28,13 @@ double traceTime() {
   return steadyTimeOfDay(render.clock);
 }
 
-// The stretch stops at the sample where a queued pause runs out: the event's
-// writes are stamped there, and pauses can be shorter than a stretch, so
-// rendering past it would make them land late.
+// Each reading renders the next stretch, up to where a queued pause runs out
+// at most (pauses can be shorter than a stretch).
 float clockReading() {
   if (!render.started) return static_cast<float>(steadyPacedReading(render.clock));
-  int64_t end = render.audio.position + stretch;
-  if (render.queuePending) end = std::min(end, audioSampleAt(render.queueEnd));
-  audioRenderUpTo(render.audio, end);
+  audioRenderTowards(render.audio, render.audio.position + stretch);
   return static_cast<float>(traceTime());
 }
-
-bool keyWaiting() {
-  return false;
-}
-void consumeKey() {}
-void beforeOperation(const DisplayView&) {}
-void displayChanged(const DisplayView&, bool) {}
 
 double musicNow() {
   return audioSeconds(render.audio);
@@ -56,8 +44,7 @@ bool musicDue(double at) {
   return audioSampleAt(at) <= render.audio.position;
 }
 void musicQueued(const MusicQueue& queue) {
-  render.queuePending = queue.pending;
-  render.queueEnd = queue.end;
+  audioQueueChanged(render.audio, queue.pending, queue.end);
 }
 
 void fmSound(double at, int reg, int value) {
@@ -76,7 +63,6 @@ void renderLimit(double seconds) {
 bool musicLimitReached() {
   return render.audio.limit >= 0 && render.audio.position >= render.audio.limit;
 }
-void pauseAudio(bool) {}
 
 void stop(const DisplayView&) {
   // A run that failed leaves no WAV file behind.
@@ -86,20 +72,28 @@ void stop(const DisplayView&) {
     std::fprintf(stderr, "%s: %s\n", render.program, audioWavError(render.audio).c_str());
     platformNoteFault();
   }
-  render.started = render.queuePending = false;
+  render.started = false;
 }
 
-const Backend backend = {traceTime,         elapsed,        clockReading, keyWaiting,  consumeKey,
-                         beforeOperation,   displayChanged, musicNow,     musicDue,    musicQueued,
-                         fmSound,           startAudio,     musicNow,     renderLimit, stop,
-                         musicLimitReached, pauseAudio};
+// No keys, no display, and a render that cannot pause.
+const Backend backend = {
+    .clock = {.reading = clockReading, .traceTime = traceTime, .chipTime = elapsed},
+    .music = {.now = musicNow,
+              .due = musicDue,
+              .queued = musicQueued,
+              .fmSound = fmSound,
+              .start = startAudio,
+              .seconds = musicNow},
+    .player = {.renderLimit = renderLimit, .limitReached = musicLimitReached},
+    .stop = stop,
+};
 
 }  // namespace
 
 const Backend* renderBackend(const char* program, const std::string& path, std::string& error) {
   render.program = program;
   steadyStart(render.clock);
-  render.started = render.queuePending = false;
+  render.started = false;
   if (!audioOpen(render.audio, true, path)) {
     error = audioWavError(render.audio);
     audioClose(render.audio);

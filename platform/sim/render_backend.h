@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/pc/machine.h"
+#include "platform/backend.h"
 
 // Opens path for the sound. Null, with error set, when it cannot be written.
 const Backend* renderBackend(const char* program, const std::string& path, std::string& error);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/run_status.h"
 #include "platform/sim/png_writer.h"
 #include "platform/sound/audio_timeline.h"
 
@@ -75,8 +76,6 @@ void beforeOperation(const DisplayView& display) {
   takeScreenshots(display, false);
   takeFrames(display);
 }
-void displayChanged(const DisplayView&, bool) {}
-void musicQueued(const MusicQueue&) {}
 double musicNow() {
   return elapsed();
 }
@@ -92,14 +91,6 @@ void fmSound(double at, int reg, int value) {
   audioRenderUpTo(sim.audio, audioSampleAt(at));
   audioWrite(sim.audio, at, reg, value);
 }
-
-// The audio timeline is virtual time itself: it runs from the start.
-void startAudio() {}
-void renderLimit(double) {}
-bool musicLimitReached() {
-  return false;
-}
-void pauseAudio(bool) {}
 
 // The sound ends with the run, at the present virtual moment.
 // A run that failed writes no pending screenshot and no WAV file.
@@ -117,10 +108,16 @@ void stop(const DisplayView& display) {
   }
 }
 
-const Backend backend = {traceTime,         elapsed,        clockReading, keyWaiting,  consumeKey,
-                         beforeOperation,   displayChanged, musicNow,     musicDue,    musicQueued,
-                         fmSound,           startAudio,     elapsed,      renderLimit, stop,
-                         musicLimitReached, pauseAudio};
+// The audio timeline is virtual time itself: it runs from the start and has
+// nothing to start; the player's controls are the render's and the live
+// machine's.
+const Backend backend = {
+    .clock = {.reading = clockReading, .traceTime = traceTime, .chipTime = elapsed},
+    .input = {.keyWaiting = keyWaiting, .consumeKey = consumeKey},
+    .display = {.beforeOperation = beforeOperation},
+    .music = {.now = musicNow, .due = musicDue, .fmSound = fmSound, .seconds = elapsed},
+    .stop = stop,
+};
 
 }  // namespace
 

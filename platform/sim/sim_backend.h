@@ -3,10 +3,10 @@
 // time. Deterministic: the same options give the same trace every run.
 #pragma once
 
-#include "platform/pc/machine.h"
-#include "platform/startup.h"
-
 #include <string>
+
+#include "platform/backend.h"
+#include "platform/sim/sim_options.h"
 
 // program names the run in error lines. Null with error when the audio file
 // cannot be written.

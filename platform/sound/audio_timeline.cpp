@@ -11,6 +11,7 @@ bool audioOpen(AudioTimeline& timeline, bool withSynth, const std::string& wavPa
                AudioSink sink) {
   timeline.position = 0;
   timeline.limit = -1;
+  timeline.queueEnd = -1;
   timeline.sink = sink;
   timeline.wavPath = wavPath;
   timeline.synth = withSynth ? fmSynthCreate() : nullptr;
@@ -22,6 +23,7 @@ bool audioClose(AudioTimeline& timeline) {
   if (timeline.synth) fmSynthDestroy(timeline.synth);
   timeline.synth = nullptr;
   timeline.sink = {};
+  timeline.queueEnd = -1;
   return ok;
 }
 
@@ -66,4 +68,17 @@ int64_t audioRenderUpTo(AudioTimeline& timeline, int64_t end) {
 
 double audioSeconds(const AudioTimeline& timeline) {
   return static_cast<double>(timeline.position.load()) / fmSampleRate;
+}
+
+void audioQueueChanged(AudioTimeline& timeline, bool pending, double end) {
+  timeline.queueEnd = pending ? audioSampleAt(end) : -1;
+}
+
+bool audioQueuePending(const AudioTimeline& timeline) {
+  return timeline.queueEnd >= 0;
+}
+
+int64_t audioRenderTowards(AudioTimeline& timeline, int64_t end) {
+  if (timeline.queueEnd >= 0) end = std::min(end, timeline.queueEnd);
+  return audioRenderUpTo(timeline, end);
 }

@@ -23,6 +23,7 @@ struct AudioTimeline {
   AudioSink sink;                    // set: every rendered sample is handed here
   std::atomic<int64_t> position{0};  // samples rendered so far
   int64_t limit = -1;                // rendering stops here (samples; -1: no limit)
+  int64_t queueEnd = -1;             // the queued pauses run out here (samples; -1: none)
 };
 
 // The sample at which music time seconds falls.
@@ -52,3 +53,12 @@ void audioRender(AudioTimeline& timeline, int16_t* out, int count);
 // the limit caps it.
 int64_t audioRenderUpTo(AudioTimeline& timeline, int64_t end);
 double audioSeconds(const AudioTimeline& timeline);
+
+// The music queue's pauses now run out at music time end (pending), or none
+// is queued.
+void audioQueueChanged(AudioTimeline& timeline, bool pending, double end);
+bool audioQueuePending(const AudioTimeline& timeline);
+// Renders towards sample end, but never past the sample where the queued
+// pauses run out: the music event's writes are stamped there, and must be
+// written before the render passes it. Returns the samples rendered.
+int64_t audioRenderTowards(AudioTimeline& timeline, int64_t end);

@@ -71,9 +71,6 @@ void generate(FmSynth& synth, int16_t* out, int64_t count) {
 FmSynth* fmSynthCreate() {
   auto* synth = new FmSynth{};
   ym3812Reset(synth->chip);
-  // The port model in front (platform/pc/opl2.cpp) already applies the wave
-  // select rule and never passes 01h on.
-  ym3812Write(synth->chip, 0x01, 0x20);
   synth->queue.resize(initialQueueSize);
   return synth;
 }

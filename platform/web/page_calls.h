@@ -22,6 +22,11 @@ void pageAudioPush(const int16_t* samples, int count);
 void pageEnded();  // the card is over: the page offers to play it again
 // A fault of the card's files: the page shows message (nothing outside a page).
 void pageFail(const char* message);
+// The greeting the page's address carries (larkcard.html#g=BASE64URL of its
+// UTF-8 lines), if any, goes to webLinkGreeting.
+void pageLinkGreeting();
+// A one-line note on the page, under the card.
+void pageNote(const char* message);
 int pageFileCount();
 // The name and bytes of card file i go to webPutFile.
 void pageLoadFile(int i);

@@ -61,6 +61,17 @@ mergeInto(LibraryManager.library, {
   pageFail: function (message) {
     if (typeof larkPage !== 'undefined') larkPage.fail(UTF8ToString(message));
   },
+  pageLinkGreeting: function () {
+    var text = larkPage.linkGreeting;
+    if (!text) return;
+    var bytes = _malloc(text.length + 1);
+    HEAPU8.set(text, bytes);
+    _webLinkGreeting(bytes, text.length);
+    _free(bytes);
+  },
+  pageNote: function (message) {
+    larkPage.note(UTF8ToString(message));
+  },
   pageFileCount: function () {
     return larkPage.files.length;
   },

@@ -6,7 +6,7 @@ set(LARK_WEB_DIR ${PROJECT_SOURCE_DIR}/platform/web)
 
 add_library(lark_warnings INTERFACE)
 target_compile_options(lark_warnings INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wconversion
-  -Wno-sign-conversion)
+  -Wno-sign-conversion -Wno-missing-field-initializers)
 if(LARK_WERROR)
   target_compile_options(lark_warnings INTERFACE -Werror)
 endif()
@@ -18,6 +18,13 @@ file(GLOB LARK_PLATFORM_CORE CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/platform/*.
   ${PROJECT_SOURCE_DIR}/platform/pc/*.cpp ${PROJECT_SOURCE_DIR}/platform/sim/*.cpp
   ${PROJECT_SOURCE_DIR}/platform/sound/*.cpp)
 list(REMOVE_ITEM LARK_PLATFORM_CORE ${PROJECT_SOURCE_DIR}/platform/sim/png_writer.cpp)
+# Composing and the bidirectional layout are the page's own (the browser
+# composes; the lines come laid out), and so are the glyphs beyond Terminus:
+# the page has only those of its greeting, the node programs all of them.
+set(LARK_FULL_GLYPHS ${PROJECT_SOURCE_DIR}/platform/pc/unifont16.cpp
+  ${PROJECT_SOURCE_DIR}/platform/pc/unifont_glyphs.cpp ${PROJECT_SOURCE_DIR}/platform/pc/native_glyphs.cpp)
+list(REMOVE_ITEM LARK_PLATFORM_CORE ${LARK_FULL_GLYPHS} ${PROJECT_SOURCE_DIR}/platform/pc/text_native.cpp)
+list(APPEND LARK_PLATFORM_CORE ${LARK_WEB_DIR}/page_text.cpp)
 add_subdirectory(ym3812)
 add_subdirectory(cli)
 add_subdirectory(platform/io)
@@ -31,9 +38,10 @@ add_subdirectory(music)
 # The page without card files: larkcard on the web backend, its script, the
 # wasm and the audio worklet in one file. No threads: a page opened from
 # disk cannot start them.
-add_executable(larkpage ${PROJECT_SOURCE_DIR}/apps/larkcard.cpp ${PROJECT_SOURCE_DIR}/apps/song_file.cpp
-  ${PROJECT_SOURCE_DIR}/apps/card_main.cpp ${LARK_WEB_DIR}/web_backend.cpp
-  ${LARK_WEB_DIR}/web_start.cpp)
+add_executable(larkpage ${PROJECT_SOURCE_DIR}/apps/larkcard_page.cpp
+  ${PROJECT_SOURCE_DIR}/apps/card_sound.cpp ${PROJECT_SOURCE_DIR}/apps/song_file.cpp
+  ${PROJECT_SOURCE_DIR}/apps/card_main.cpp ${PROJECT_SOURCE_DIR}/apps/card_options.cpp
+  ${LARK_WEB_DIR}/web_backend.cpp ${LARK_WEB_DIR}/page_glyphs.cpp)
 target_link_libraries(larkpage PRIVATE larkcardlib larkmusic larkplatform larkcli)
 set_target_properties(larkpage PROPERTIES OUTPUT_NAME larkcard-template SUFFIX .html
   LINK_DEPENDS "${LARK_WEB_DIR}/page.html;${LARK_WEB_DIR}/page_library.js")
@@ -46,7 +54,8 @@ target_link_options(larkpage PRIVATE
 
 # larkpack for node, with the host's files.
 add_executable(larkpack-node ${PROJECT_SOURCE_DIR}/tools/pack/larkpack.cpp
-  ${PROJECT_SOURCE_DIR}/tools/pack/card_page.cpp)
+  ${PROJECT_SOURCE_DIR}/tools/pack/card_page.cpp ${PROJECT_SOURCE_DIR}/tools/pack/greeting_page.cpp
+  ${LARK_FULL_GLYPHS})
 target_include_directories(larkpack-node PRIVATE ${PROJECT_SOURCE_DIR})
 target_compile_definitions(larkpack-node PRIVATE LARK_WEB_PAGE="${CMAKE_BINARY_DIR}/larkcard.html")
 target_link_libraries(larkpack-node PRIVATE larkcardlib larkplatform larkcli)
@@ -65,14 +74,19 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/larkcard.html
 add_custom_target(larkcard-page ALL DEPENDS ${CMAKE_BINARY_DIR}/larkcard.html)
 install(FILES ${CMAKE_BINARY_DIR}/larkcard.html DESTINATION ${CMAKE_INSTALL_DATADIR}/larkcard)
 
-# The page's tests in headless Chromium (tests/web, after `npm ci` there),
+# The page's tests in headless Chromium and Firefox (tests/web, after `npm ci` there),
 # against the desktop programs of the dev build.
 enable_testing()
 set(LARK_DEV_BUILD ${PROJECT_SOURCE_DIR}/build/dev CACHE PATH
   "The dev build whose programs the page's tests compare it with")
-add_test(NAME web.page COMMAND ${NODE_JS_EXECUTABLE} --test ${PROJECT_SOURCE_DIR}/tests/web/page_tests.js)
-set_tests_properties(web.page PROPERTIES LABELS web TIMEOUT 600 ENVIRONMENT
-  "LARK_PAGE=${CMAKE_BINARY_DIR}/larkcard.html;LARK_DEV=${LARK_DEV_BUILD};LARK_ASSETS=${PROJECT_SOURCE_DIR}/assets")
+foreach(browser chromium firefox)
+  add_test(NAME web.page.${browser}
+    COMMAND ${NODE_JS_EXECUTABLE} --test ${PROJECT_SOURCE_DIR}/tests/web/page_tests.js)
+  set_tests_properties(web.page.${browser} PROPERTIES LABELS web TIMEOUT 600 ENVIRONMENT
+    "LARK_BROWSER=${browser};LARK_PAGE=${CMAKE_BINARY_DIR}/larkcard.html;LARK_DEV=${LARK_DEV_BUILD};LARK_ASSETS=${PROJECT_SOURCE_DIR}/assets")
+endforeach()
+
+include(${PROJECT_SOURCE_DIR}/tools/maker/maker.cmake)
 
 # The engine's and the card's unit tests compiled to wasm and run by node,
 # so that the browser build cannot drift from the desktop one. Those that
@@ -99,8 +113,9 @@ if(EXISTS ${LARK_GTEST_DIR}/src/gtest-all.cc)
   list(TRANSFORM LARK_TEST_SUPPORT APPEND .cpp)
   add_executable(larktests-wasm ${LARK_WASM_TESTS} ${LARK_TEST_SUPPORT} ${LARK_CARD_SOURCES}
     ${LARK_MUSIC_SOURCES} ${LARK_PLATFORM_CORE} ${PROJECT_SOURCE_DIR}/cli/command_line.cpp
-    ${PROJECT_SOURCE_DIR}/ym3812/ym3812.cpp ${PROJECT_SOURCE_DIR}/fuzz/fuzz_entries.cpp
-    ${LARK_WEB_DIR}/no_png_writer.cpp)
+    ${PROJECT_SOURCE_DIR}/apps/card_options.cpp ${PROJECT_SOURCE_DIR}/ym3812/ym3812.cpp
+    ${PROJECT_SOURCE_DIR}/ym3812/ym3812_ports.cpp ${PROJECT_SOURCE_DIR}/fuzz/fuzz_entries.cpp
+    ${LARK_WEB_DIR}/no_png_writer.cpp ${LARK_FULL_GLYPHS})
   target_include_directories(larktests-wasm PRIVATE ${PROJECT_SOURCE_DIR}
     ${PROJECT_SOURCE_DIR}/tests ${PROJECT_BINARY_DIR}/generated)
   target_compile_definitions(larktests-wasm PRIVATE LARK_DATA_DIR="" LARK_SOURCE_ASSETS=""

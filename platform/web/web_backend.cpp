@@ -12,9 +12,11 @@
 
 #include "platform/pc/dac.h"
 #include "platform/pc/files.h"
+#include "platform/pc/music_queue.h"
 #include "platform/pc/screen_view.h"
 #include "platform/platform.h"
 #include "platform/sound/audio_timeline.h"
+#include "platform/start.h"
 #include "platform/web/page_calls.h"
 
 namespace {
@@ -45,8 +47,6 @@ struct Web {
   ScreenView view;
   std::vector<ViewSpan> spans;  // what the next frame draws
   bool frameRequested = false;
-  bool queuePending = false;
-  double queueEnd = 0;     // music time at which the queued pauses run out
   bool sound = false;      // the page has an audio output
   AudioTimeline timeline;  // its samples go to the page's output
   uint8_t rgba[480][640][4] = {};
@@ -68,10 +68,10 @@ double traceTime() {
 // (or has ended) and the timeline stands, so the music's first writes land
 // on the first samples.
 void renderAudio() {
-  if (!web.sound || !web.queuePending || !pageAudioRunning()) return;
+  if (!web.sound || !audioQueuePending(web.timeline) || !pageAudioRunning()) return;
   const auto taken = static_cast<int64_t>(pageAudioTaken());
   if (web.timeline.position - taken > lookahead / 2) return;
-  audioRenderUpTo(web.timeline, std::min(taken + lookahead, audioSampleAt(web.queueEnd)));
+  audioRenderTowards(web.timeline, taken + lookahead);
 }
 
 void toPage(void*, const int16_t* samples, int count) {
@@ -105,8 +105,6 @@ void consumeKey() {
   --web.keysWaiting;
 }
 
-void beforeOperation(const DisplayView&) {}
-
 void displayChanged(const DisplayView& display, bool pixels) {
   web.display = display;
   if (pixels) viewPixelsChanged(web.view);
@@ -127,28 +125,16 @@ bool musicDue(double at) {
 }
 
 void musicQueued(const MusicQueue& queue) {
-  web.queuePending = queue.pending;
-  web.queueEnd = queue.end;
+  audioQueueChanged(web.timeline, queue.pending, queue.end);
 }
 
 void fmSound(double at, int reg, int value) {
   audioWrite(web.timeline, at, reg, value);
 }
 
-// The page's music timeline starts when its audio output runs: rendering
-// waits for it.
-void startAudio() {}
-
 double musicSeconds() {
   return audioSeconds(web.timeline);
 }
-
-// The page plays; it renders to no file, so it has no limit to reach.
-void renderLimit(double) {}
-bool musicLimitReached() {
-  return false;
-}
-void pauseAudio(bool) {}
 
 // The card is over (or failed): the page offers to play it again.
 void stop(const DisplayView&) {
@@ -157,14 +143,33 @@ void stop(const DisplayView&) {
   pageEnded();
 }
 
-const Backend backend = {traceTime,         elapsed,        clockReading, keyWaiting,  consumeKey,
-                         beforeOperation,   displayChanged, musicNow,     musicDue,    musicQueued,
-                         fmSound,           startAudio,     musicSeconds, renderLimit, stop,
-                         musicLimitReached, pauseAudio};
+// The page's music timeline starts when its audio output runs (rendering
+// waits for it), and the page has no player's controls.
+const Backend backend = {
+    .clock = {.reading = clockReading, .traceTime = traceTime, .chipTime = elapsed},
+    .input = {.keyWaiting = keyWaiting, .consumeKey = consumeKey},
+    .display = {.changed = displayChanged},
+    .music = {.now = musicNow,
+              .due = musicDue,
+              .queued = musicQueued,
+              .fmSound = fmSound,
+              .seconds = musicSeconds},
+    .stop = stop,
+};
+
+const char* programName = "";
+
+// A fault of the card's files is shown on the page as well as on the console.
+void showFault(const std::string& message) {
+  pageFail((std::string(programName) + ": " + message).c_str());
+}
 
 }  // namespace
 
-const Backend* webBackend(bool withSound, bool& fmPresent) {
+const Backend* webBackend(const char* program, const LiveOptions&, bool withSound, bool& fmPresent,
+                          std::string&) {
+  programName = program;
+  setPlatformFailHandler(showFault);
   for (int i = 0; i < pageFileCount(); ++i) pageLoadFile(i);
   web.startMs = web.lastYieldMs = pageNow();
   web.midnightOffset = pageMidnight();

@@ -7,7 +7,9 @@
 #include "music/sequencer.h"
 #include "music/voice_output.h"
 #include "platform/platform.h"
-#include "platform/startup.h"
+#include "platform/player.h"
+#include "platform/start.h"
+#include "platform/test_hooks.h"
 
 std::vector<FmWrite>& recordedFmWrites() {
   static std::vector<FmWrite> record;

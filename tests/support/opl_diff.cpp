@@ -6,16 +6,12 @@
 
 #include "music/music.h"
 #include "platform/pc/machine.h"
-#include "platform/pc/opl2.h"
-#include "platform/startup.h"
+#include "platform/start.h"
+#include "platform/test_hooks.h"
 #include "reference/reference_opl.h"
 #include "ym3812/ym3812.h"
 
 namespace {
-
-void toReference(void* context, int reg, int value) {
-  referenceOplWrite(static_cast<ReferenceOpl*>(context), reg, value);
-}
 
 double dbBelowFullScale(double amplitude) {
   return amplitude > 0 ? 20 * std::log10(amplitude / 32768.0) : -200;
@@ -49,14 +45,10 @@ std::string operatorReport(const Ym3812& chip) {
 
 }  // namespace
 
-CoreDiff compareCores(const std::vector<StampedWrite>& writes, int64_t samples, bool portWrites,
-                      bool bySample) {
+CoreDiff compareCores(const std::vector<StampedWrite>& writes, int64_t samples, bool bySample) {
   ReferenceOpl* reference = referenceOplCreate();
-  Opl2Ports ports;
-  opl2Reset(ports);
   Ym3812 core;
   ym3812Reset(core);
-  if (!portWrites) ym3812Write(core, 0x01, 0x20);
   CoreDiff diff;
   double sumSquares = 0;
   int peak = 0;
@@ -65,13 +57,7 @@ CoreDiff compareCores(const std::vector<StampedWrite>& writes, int64_t samples, 
   for (int64_t pos = 0; pos < samples;) {
     for (; next < writes.size() && writes[next].at <= pos; ++next) {
       const StampedWrite& w = writes[next];
-      if (portWrites) {
-        opl2WriteIndex(ports, w.reg);
-        opl2WriteData(ports, w.value, static_cast<double>(pos) / ym3812SampleRate, toReference,
-                      reference);
-      } else {
-        referenceOplWrite(reference, w.reg, w.value);
-      }
+      referenceOplWrite(reference, w.reg, w.value);
       ym3812Write(core, w.reg, w.value);
     }
     // The core renders the stretch up to the next write in one call (or a
@@ -132,7 +118,7 @@ std::vector<StampedWrite> engineWrites(const std::string& songPath, const std::s
   options.defaultKey = false;
   platformStartSim(options, true);
   Backend recorder = *machine.backend;
-  recorder.fmSound = record;
+  recorder.music.fmSound = record;
   machine.backend = &recorder;
   recording = &writes;
   songTables = SongTables{};

@@ -23,14 +23,12 @@ struct CoreDiff {
   double rmsDb = -200;      // RMS of the difference, dB below full scale
 };
 
-// Both cores from reset over samples samples. portWrites: the stream is what a
-// program writes to the ports (01h included); the reference gets it through the
-// OPL2 port model's wave-select rule, the core as it is. Otherwise the stream
-// has already passed that rule (as the engine's writes have), and the core
-// starts with wave select on, as the product's synthesiser does.
+// Both cores from reset over samples samples, each given every write of the
+// stream as a YM3812 is (01h included: the core keeps the wave-select rule,
+// the reference's adaptation to an OPL2 keeps it in front of the OPL3).
 // The core renders each stretch between writes in one call, or with bySample
 // a sample per call; a difference reports the core's state at the stretch's end.
-CoreDiff compareCores(const std::vector<StampedWrite>& writes, int64_t samples, bool portWrites,
+CoreDiff compareCores(const std::vector<StampedWrite>& writes, int64_t samples,
                       bool bySample = false);
 
 // The engine on the simulated machine playing songPath with effectsPath loaded

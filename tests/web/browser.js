@@ -1,26 +1,85 @@
-// browser.js - headless Chromium for the page's tests and measurements, and
-// the few things they read back from a page.
+// browser.js - Debian's chromium or firefox-esr, headless, for the page's
+// tests and measurements, and the few things they read back from a page.
+//
+//   LARK_BROWSER  chromium (the default) or firefox
+//   LARK_CHROMIUM, LARK_FIREFOX  the browser's program, when it is not on PATH
 'use strict';
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const puppeteer = require('puppeteer-core');
 
-// A fresh browser with its own profile; sound plays without a gesture.
-async function launch() {
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'lark-chromium-'));
+const browserName = process.env.LARK_BROWSER || 'chromium';
+if (!['chromium', 'firefox'].includes(browserName))
+  throw new Error(`LARK_BROWSER=${browserName}: say chromium or firefox`);
+
+// The first of names found on PATH, or the setting when there is one.
+function findProgram(setting, names) {
+  if (process.env[setting]) return process.env[setting];
+  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
+    for (const name of names) {
+      const file = path.join(dir || '.', name);
+      try {
+        fs.accessSync(file, fs.constants.X_OK);
+        return file;
+      } catch (e) {
+        // not here
+      }
+    }
+  }
+  throw new Error(`no ${names.join(' or ')} on PATH: run tools/install-deps web, or set ${setting}`);
+}
+
+function chromiumOptions(profile) {
   const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
     '--disable-component-update', '--disable-sync', '--autoplay-policy=no-user-gesture-required',
     `--user-data-dir=${profile}`];
+  // Chromium's sandbox refuses to start as root.
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  const browser = await puppeteer.launch({executablePath: '/usr/bin/chromium', headless: true,
-    args, defaultViewport: {width: 800, height: 600}});
+  return {executablePath: findProgram('LARK_CHROMIUM', ['chromium', 'chromium-browser']), args};
+}
+
+// Firefox speaks WebDriver BiDi; its preferences let sound start without a
+// gesture and keep it from fetching anything.
+function firefoxOptions(profile) {
+  return {browser: 'firefox', userDataDir: profile,
+    executablePath: findProgram('LARK_FIREFOX', ['firefox-esr', 'firefox']),
+    extraPrefsFirefox: {'media.autoplay.default': 0, 'media.autoplay.blocking_policy': 0,
+      'media.autoplay.block-webaudio': false,
+      'app.update.enabled': false, 'browser.shell.checkDefaultBrowser': false,
+      'datareporting.policy.dataSubmissionEnabled': false}};
+}
+
+// A fresh browser with its own profile; sound plays without a gesture where
+// the browser finds an audio output (soundPlays says whether it did).
+async function launch() {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), `lark-${browserName}-`));
+  const options = browserName === 'firefox' ? firefoxOptions(profile) : chromiumOptions(profile);
+  const browser = await puppeteer.launch({headless: true,
+    defaultViewport: {width: 800, height: 600}, ...options});
   const close = browser.close.bind(browser);
   browser.close = async () => {
     await close();
     fs.rmSync(profile, {recursive: true, force: true});
   };
   return browser;
+}
+
+// Whether an audio context in this browser starts playing: headless
+// Firefox on a machine without a sound device never leaves 'suspended'.
+async function soundPlays(browser) {
+  const page = await browser.newPage();
+  await page.goto('about:blank');
+  const plays = await page.evaluate(async () => {
+    const context = new AudioContext();
+    const timeout = new Promise((resolve) => setTimeout(resolve, 3000));
+    await Promise.race([context.resume(), timeout]);
+    const state = context.state;
+    await context.close();
+    return state === 'running';
+  });
+  await page.close();
+  return plays;
 }
 
 // Opens a card page; before its script runs, setup (if any) runs in it.
@@ -71,4 +130,4 @@ async function waitInPage(page, test, ms, ...args) {
   await page.waitForFunction(test, {timeout: ms, polling: 50}, ...args);
 }
 
-module.exports = {launch, openCard, sleep, canvasPixels, pngPixels, waitInPage};
+module.exports = {browserName, launch, soundPlays, openCard, sleep, canvasPixels, pngPixels, waitInPage};

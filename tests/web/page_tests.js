@@ -1,6 +1,7 @@
 // page_tests.js - the card's web page in headless Chromium, checked against
 // the desktop programs: the simulated machine's screen, larkplay's sound,
-// and larkpack's page of another card.
+// and larkpack's page of another card. LARK_BROWSER names the browser
+// (browser.js).
 //
 //   LARK_PAGE   the built larkcard.html
 //   LARK_DEV    the dev build (larkmute, larkplay, larkconvert, larkpack)
@@ -12,7 +13,8 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const {test, before, after} = require('node:test');
-const {launch, openCard, sleep, canvasPixels, pngPixels, waitInPage} = require('./browser');
+const {browserName, launch, soundPlays, openCard, sleep, canvasPixels, pngPixels, waitInPage} =
+    require('./browser');
 
 const pageFile = path.resolve(process.env.LARK_PAGE);
 const dev = path.resolve(process.env.LARK_DEV);
@@ -24,11 +26,15 @@ const tool = (name) => {
 };
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'lark-web-tests-'));
 let browser;
+let withSound = false;
 
 before(async () => {
   for (const name of ['larkmute', 'larkplay', 'larkconvert', 'larkpack'])
     assert.ok(fs.existsSync(tool(name)), `${tool(name)} is missing: build the dev preset first`);
   browser = await launch();
+  withSound = await soundPlays(browser);
+  // Headless Chromium always has its own stand-in output.
+  if (browserName === 'chromium') assert.ok(withSound, 'chromium plays no sound');
 });
 after(async () => {
   await browser.close();
@@ -135,7 +141,7 @@ test('the card page shows the simulated card; its greeting changes and its water
 for (const [what, end] of [
   ['a key', (page) => page.keyboard.press('KeyQ')],
   ['a click', (page) => page.mouse.click(400, 300)],
-  ['the space bar', (page) => page.keyboard.press('Space')],
+  ['the space bar', (page) => page.keyboard.press(' ')],
 ]) {
   test(`${what} ends the card with the text screen`, async () => {
     const page = await openCard(browser, pageFile);
@@ -167,10 +173,14 @@ test('a double click does not end the card', async () => {
   await page.close();
 });
 
+// The tests of the sound need an audio output that plays.
+const noSound = 'this browser finds no audio output here';
+
 // Where the browser wants a gesture for sound (here: a context that starts
 // suspended, as such a browser makes it), the card starts silent with the
 // sound button; pressing it starts the music and does not end the card.
-test('the sound button starts the music without ending the card', async () => {
+test('the sound button starts the music without ending the card', async (t) => {
+  if (!withSound) return t.skip(noSound);
   const page = await openCard(browser, pageFile, () => {
     const Context = window.AudioContext;
     window.AudioContext = class extends Context {
@@ -211,7 +221,8 @@ test('without audio the card plays silent', async () => {
 
 // Where there is no audio worklet the script processor plays the sound: the
 // output takes the samples in real time.
-test('without an audio worklet the script processor plays', async () => {
+test('without an audio worklet the script processor plays', async (t) => {
+  if (!withSound) return t.skip(noSound);
   const page = await openCard(browser, pageFile, () => {
     Object.defineProperty(BaseAudioContext.prototype, 'audioWorklet', {get: () => undefined});
   });
@@ -235,7 +246,8 @@ function wavSamples(file) {
       bytes.byteOffset + data + 8 + length));
 }
 
-test('the page plays the song as larkplay renders it, sample for sample', async () => {
+test('the page plays the song as larkplay renders it, sample for sample', async (t) => {
+  if (!withSound) return t.skip(noSound);
   const seconds = 10;
   const count = 49716 * seconds;
   const wav = path.join(work, 'song.wav');
@@ -312,35 +324,52 @@ async function drawWaterMask(page, file) {
   fs.writeFileSync(file, Buffer.from(png, 'base64'));
 }
 
-test('larkpack makes a page that plays another card, with its greeting', async () => {
-  const folder = path.join(work, 'second');
-  fs.mkdirSync(folder);
+// larkpack's pages of another card, one for each greeting: the page's
+// greeting row equals the simulated card's in its hold, for text in wide
+// glyphs and right-to-left text alike (the page gets it laid out, with the
+// glyphs it needs).
+const packedGreetings = [
+  ['Latin letters', 'Greetings from the second card'],
+  ['Chinese', '新年快乐，万事如意！'],
+  ['Arabic', 'عام سعيد 2027 سلام'],
+];
+let secondCard = null;
+async function makeSecondCard() {
+  if (secondCard) return secondCard;
+  secondCard = path.join(work, 'second');
+  fs.mkdirSync(secondCard);
   const scratch = await browser.newPage();
   await drawPicture(scratch, path.join(work, 'second.png'));
   await drawWaterMask(scratch, path.join(work, 'second-water.png'));
   await scratch.close();
   execFileSync(tool('larkconvert'), ['--mask', path.join(work, 'second-water.png'),
-    path.join(work, 'second.png'), folder]);
-  fs.writeFileSync(path.join(folder, 'greeting.txt'), 'Greetings from the second card\n');
-  const packed = path.join(work, 'second.html');
-  execFileSync(tool('larkpack'), [folder, '-o', packed, '--template', pageFile]);
-  const {page} = await checkPicture(packed, folder);
-  // The page's greeting is the folder's: in its hold, the row equals the
-  // simulated card's.
-  const canvas = await canvasPixels(page);
-  const elapsed = await page.evaluate(() => performance.now() - larkPage.firstFrameMs);
-  // The first line holds from about 0.7 s to 3.6 s.
-  assert.ok(elapsed > 800 && elapsed < 3500, `the canvas was read ${elapsed} ms in`);
-  const [held] = await simulatedScreens(folder, page, [elapsed / 1000]);
-  const rowColours = new Set();
-  for (let x = 0; x < 640; ++x) rowColours.add(pixelAt(held, x, 40));
-  assert.ok(rowColours.size > 1, 'no greeting shown');
-  for (let y = greetingRows[0]; y <= greetingRows[1]; ++y)
-    for (let x = 0; x < 640; ++x)
-      assert.strictEqual(pixelAt(canvas, x, y), pixelAt(held, x, y), `greeting pixel ${x},${y}`);
-  assert.notStrictEqual(fs.statSync(packed).size, fs.statSync(pageFile).size);
-  await page.close();
-});
+    path.join(work, 'second.png'), secondCard]);
+  return secondCard;
+}
+for (const [what, greeting] of packedGreetings) {
+  test(`larkpack makes a page that plays another card, with its greeting: ${what}`, async () => {
+    const folder = await makeSecondCard();
+    fs.writeFileSync(path.join(folder, 'greeting.txt'), greeting + '\n');
+    const packed = path.join(work, `second-${what.replace(/ /g, '-')}.html`);
+    execFileSync(tool('larkpack'), [folder, '-o', packed, '--template', pageFile]);
+    const {page} = await checkPicture(packed, folder);
+    // The page's greeting is the folder's: in its hold, the row equals the
+    // simulated card's.
+    const canvas = await canvasPixels(page);
+    const elapsed = await page.evaluate(() => performance.now() - larkPage.firstFrameMs);
+    // The first line holds from about 0.7 s to 3.6 s.
+    assert.ok(elapsed > 800 && elapsed < 3500, `the canvas was read ${elapsed} ms in`);
+    const [held] = await simulatedScreens(folder, page, [elapsed / 1000]);
+    const rowColours = new Set();
+    for (let x = 0; x < 640; ++x) rowColours.add(pixelAt(held, x, 40));
+    assert.ok(rowColours.size > 1, 'no greeting shown');
+    for (let y = greetingRows[0]; y <= greetingRows[1]; ++y)
+      for (let x = 0; x < 640; ++x)
+        assert.strictEqual(pixelAt(canvas, x, y), pixelAt(held, x, y), `greeting pixel ${x},${y}`);
+    assert.notStrictEqual(fs.statSync(packed).size, fs.statSync(pageFile).size);
+    await page.close();
+  });
+}
 
 // Folders the card refuses: larkpack gives the line the desktop card gives
 // in that folder, and writes no page.

@@ -18,13 +18,15 @@
 namespace {
 
 const char usage[] =
-    "usage: larkconvert [--mask WATER] [--preview SHOWN.png] [--greeting TEXT]\n"
-    "                   PICTURE FOLDER\n"
-    "       larkconvert --greeting TEXT FOLDER\n"
+    "Usage: larkconvert [OPTION]... PICTURE FOLDER\n"
+    "  or:  larkconvert --greeting TEXT FOLDER\n"
     "Makes the card's image.pal, screenh.dat and screenl.dat in FOLDER (made when\n"
     "missing) from PICTURE, a PNG or JPEG file of at least 64 x 40 pixels. The\n"
     "picture is scaled to cover 640 x 400 and cropped around its centre; any\n"
-    "transparent parts are laid over white.\n"
+    "transparent parts are laid over white. With only --greeting, the greeting\n"
+    "is checked and put into the card folder FOLDER.\n"
+    "\n"
+    "Options:\n"
     "  --greeting TEXT      the card's own greeting, checked and copied to\n"
     "                       FOLDER/greeting.txt: UTF-8, 1 to 99 lines of at most 60\n"
     "                       characters, shown in turn; the font has Latin, Greek and\n"
@@ -35,6 +37,7 @@ const char usage[] =
     "  --preview SHOWN.png  also write the whole screen as the card shows it\n"
     "  -h, --help           this text\n"
     "  --version            the program's version\n"
+    "\n"
     "Exit status: 0 done, 1 failed, 2 wrong command line.\n";
 
 int fail(const std::string& message) {
@@ -57,14 +60,14 @@ Parsed parseArguments(int argc, char** argv, Arguments& args, std::string& error
     if (isVersion(line)) return Parsed::version;
     const std::string& arg = line.arg;
     bool ok = true;
-    if (arg == "--mask" || arg == "--preview" || arg == "--greeting")
+    if (!isOption(line))
+      ok = given < 2 ? (*positional[given++] = arg, true) : unexpected(line);
+    else if (arg == "--mask" || arg == "--preview" || arg == "--greeting")
       ok = takeText(line, arg == "--mask"      ? args.mask
                           : arg == "--preview" ? args.preview
                                                : args.greeting);
-    else if (isOption(line) || given == 2)
-      ok = unexpected(line);
     else
-      *positional[given++] = arg;
+      ok = unexpected(line);
     if (!ok) return error = line.error, Parsed::wrong;
   }
   if (given == 1 && !args.greeting.empty() && args.mask.empty() && args.preview.empty())

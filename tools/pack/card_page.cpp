@@ -1,6 +1,15 @@
 #include "tools/pack/card_page.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "card/greeting_file.h"
+#include "platform/glyphs.h"
+#include "platform/io/read_file.h"
+#include "tools/pack/greeting_page.h"
 
 namespace {
 
@@ -18,7 +27,42 @@ std::string jsonString(const std::string& text) {
   return out + "\"";
 }
 
+const char* const requiredFiles[] = {"image.pal", "screenh.dat", "screenl.dat"};
+const char* const optionalFiles[] = {"adlib.s3m", "effects.s3m", "greeting.txt"};
+
+// A card's files are far smaller than a module may be.
+constexpr uint64_t cardFileLimit = 1u << 20;
+
+// The card reads only regular files: a folder or a device in a file's place
+// counts as missing.
+bool isRegularFile(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 }  // namespace
+
+bool readCardFolder(const std::string& folder, std::vector<CardFile>& files, std::string& error) {
+  files.clear();
+  const auto add = [&](const char* name) {
+    files.emplace_back(name, "");
+    if (readWholeFile(folder + "/" + name, cardFileLimit, files.back().second, error)) return true;
+    // The card's own files are named as the card names them.
+    error = name + error.substr(std::min(error.size(), folder.size() + 1 + std::strlen(name)));
+    return false;
+  };
+  for (const char* name : requiredFiles)
+    if (!add(name)) return false;
+  for (const char* name : optionalFiles)
+    if (isRegularFile(folder + "/" + name) && !add(name)) return false;
+  // The greeting goes in laid out, with the glyphs it needs.
+  if (files.back().first != greetingFileName) return true;
+  PageGreeting greeting;
+  if (!pageGreeting(files.back().second, greetingFileName, greeting, error)) return false;
+  files.back().second = greeting.text;
+  if (!greeting.glyphs.empty()) files.emplace_back(pageGlyphFileName, greeting.glyphs);
+  return true;
+}
 
 std::string base64(const std::string& bytes) {
   static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";

@@ -11,6 +11,15 @@
 using CardFile = std::pair<std::string, std::string>;
 
 std::string base64(const std::string& bytes);
+// The files of the card in folder that a page carries, in the page's order:
+// image.pal, screenh.dat and screenl.dat, then adlib.s3m, effects.s3m and
+// greeting.txt where the folder has them as regular files (the card reads
+// nothing else); the greeting as pageGreeting makes it, followed by its
+// glyph file when it needs glyphs beyond Terminus. False with error naming
+// the file that cannot be read, or the card's message on a greeting it
+// would refuse.
+bool readCardFolder(const std::string& folder, std::vector<CardFile>& files, std::string& error);
+
 // The page with its card files replaced by files; false (page untouched)
 // when page has no card files element.
 bool fillCardPage(std::string& page, const std::vector<CardFile>& files);

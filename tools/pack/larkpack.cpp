@@ -2,7 +2,6 @@
 // card files of a folder put in. The folder is first read by the card's own
 // code, so a folder the card would refuse gets the card's message and no
 // page.
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -15,40 +14,34 @@
 #include "platform/io/last_handler.h"
 #include "platform/io/read_file.h"
 #include "platform/io/write_file.h"
-#include "platform/pc/machine.h"
+#include "platform/start.h"
 #include "tools/pack/card_page.h"
 
 namespace {
 
 const char usage[] =
-    "usage: larkpack FOLDER -o CARD.html [--template PAGE.html]\n"
+    "Usage: larkpack FOLDER -o CARD.html [--template PAGE.html]\n"
     "Writes one web page that plays the card in FOLDER (image.pal, screenh.dat,\n"
     "screenl.dat, and adlib.s3m, effects.s3m and greeting.txt where there are).\n"
+    "The folder is read as the card reads it: a folder the card would refuse\n"
+    "gets the card's own message and no page.\n"
+    "\n"
+    "Options:\n"
     "  -o CARD.html          the page to write\n"
     "  --template PAGE.html  the card page to start from (default: the built\n"
     "                        larkcard.html)\n"
     "  -h, --help            this text\n"
-    "  --version             the program's version\n";
-
-const char* const requiredFiles[] = {"image.pal", "screenh.dat", "screenl.dat"};
-const char* const optionalFiles[] = {"adlib.s3m", "effects.s3m", "greeting.txt"};
+    "  --version             the program's version\n"
+    "\n"
+    "Exit status: 0 done, 1 failed, 2 wrong command line.\n";
 
 int fail(const std::string& message) {
   std::fprintf(stderr, "larkpack: %s\n", message.c_str());
   return 1;
 }
 
-// The card page is built at about half a megabyte; the card's files are far
-// smaller than a module may be.
+// The card page is built at about half a megabyte.
 constexpr uint64_t pageLimit = 16u << 20;
-constexpr uint64_t cardFileLimit = 1u << 20;
-
-// The card reads only regular files: a folder or a device in a file's place
-// counts as missing.
-bool isRegularFile(const char* name) {
-  struct stat info {};
-  return stat(name, &info) == 0 && S_ISREG(info.st_mode);
-}
 
 std::string absolutePath(const std::string& path) {
   if (path.empty() || path[0] == '/') return path;
@@ -71,41 +64,20 @@ std::string templatePath(const std::string& given) {
   return LARK_WEB_PAGE;
 }
 
-// The machine the card's files are read on: nothing is shown or heard.
-float noClock() {
-  return 0;
-}
-double noTime() {
-  return 0;
-}
-bool noKey() {
-  return false;
-}
-void nothing() {}
-void noView(const DisplayView&) {}
-void noDisplay(const DisplayView&, bool) {}
-bool notDue(double) {
-  return false;
-}
-void noQueue(const MusicQueue&) {}
-void noLimit(double) {}
-bool limitNotReached() {
-  return false;
-}
-void noPause(bool) {}
-
-const Backend quietMachine = {noTime,    noTime,  noClock, noKey,           nothing, noView,
-                              noDisplay, noTime,  notDue,  noQueue,         nullptr, nothing,
-                              noTime,    noLimit, noView,  limitNotReached, noPause};
-
 // Reads the card's files as the card does at its start, in the current
-// directory; a fault ends the program with the card's message.
-void checkCard() {
-  machineReset("larkpack");
-  machineAttach(&quietMachine, false);
+// directory only, on the simulated machine (nothing shown, no sound); a
+// fault ends the program with the card's message.
+bool checkCard(std::string& error) {
+  PlatformOptions options;
+  options.simulated = true;
+  options.bundledFiles = false;
+  options.sim.defaultKey = false;
+  if (!platformStart("larkpack", options, false, nullptr, error)) return false;
   fillGreetingLines();
   loadPalette();
   drawPicture();
+  platformStop();
+  return true;
 }
 
 // What the command line asks for; wrong with error when it does not fit.
@@ -116,12 +88,12 @@ Parsed parse(int argc, char** argv, std::string& folder, std::string& output, st
     if (isHelp(line)) return Parsed::help;
     if (isVersion(line)) return Parsed::version;
     bool ok = true;
-    if (line.arg == "-o" || line.arg == "--template")
+    if (!isOption(line))
+      ok = folder.empty() ? (folder = line.arg, true) : unexpected(line);
+    else if (line.arg == "-o" || line.arg == "--template")
       ok = takeText(line, line.arg == "-o" ? output : page);
-    else if (isOption(line) || !folder.empty())
-      ok = unexpected(line);
     else
-      folder = line.arg;
+      ok = unexpected(line);
     if (!ok) return error = line.error, Parsed::wrong;
   }
   if (folder.empty() || output.empty())
@@ -142,17 +114,9 @@ int pack(int argc, char** argv) {
   std::string html;
   if (!readWholeFile(page, pageLimit, html, error)) return fail("the card page " + error);
   if (chdir(folder.c_str()) != 0) return fail("cannot open the folder " + folder);
-  checkCard();
+  if (!checkCard(error)) return fail(error);
   std::vector<CardFile> files;
-  for (const char* name : requiredFiles) {
-    files.emplace_back(name, "");
-    if (!readWholeFile(name, cardFileLimit, files.back().second, error)) return fail(error);
-  }
-  for (const char* name : optionalFiles) {
-    if (!isRegularFile(name)) continue;
-    files.emplace_back(name, "");
-    if (!readWholeFile(name, cardFileLimit, files.back().second, error)) return fail(error);
-  }
+  if (!readCardFolder(".", files, error)) return fail(error);
   if (!fillCardPage(html, files)) return fail(page + " is not a card page");
   if (!writeWholeFile(output, html, error))
     return fail(error.replace(0, ("cannot write " + output).size(), "cannot write " + outputName));

@@ -12,16 +12,20 @@
 #include "tools/convert/png_io.h"
 #include "tools/convert/resample.h"
 #include "tools/picture/landscape.h"
+#include "tools/picture/small_icon.h"
 
 namespace {
 
 const char usage[] =
-    "usage: makepicture FOLDER\n"
-    "       makepicture --icon SIZE ICON.png\n"
+    "Usage: makepicture FOLDER\n"
+    "  or:  makepicture --icon SIZE ICON.png\n"
     "Draws the card's picture and writes image.pal, screenh.dat, screenl.dat and\n"
     "card.png (the whole screen as shown after the fade-in) into FOLDER.\n"
-    "  --icon SIZE   write only the desktop icon: the middle of the picture as a\n"
-    "                SIZE x SIZE PNG (16 to 512)\n"
+    "\n"
+    "Options:\n"
+    "  --icon SIZE   write only the desktop icon, a SIZE x SIZE PNG (16 to 512):\n"
+    "                the middle of the picture, or below 64 the night in a few\n"
+    "                bold shapes\n"
     "  -h, --help    this text\n"
     "  --version     the program's version\n";
 
@@ -33,12 +37,12 @@ Parsed parse(int argc, char** argv, std::string& path, long& iconSize, std::stri
     if (isHelp(line)) return Parsed::help;
     if (isVersion(line)) return Parsed::version;
     bool ok = true;
-    if (line.arg == "--icon")
+    if (!isOption(line))
+      ok = path.empty() ? (path = line.arg, true) : unexpected(line);
+    else if (line.arg == "--icon")
       ok = takeWhole(line, iconSize, 16, 512);
-    else if (isOption(line) || !path.empty())
-      ok = unexpected(line);
     else
-      path = line.arg;
+      ok = unexpected(line);
     if (!ok) return error = line.error, Parsed::wrong;
   }
   if (path.empty())
@@ -46,8 +50,10 @@ Parsed parse(int argc, char** argv, std::string& path, long& iconSize, std::stri
   return Parsed::run;
 }
 
-// The picture as shown, its middle square scaled to size x size.
-RgbImage iconOf(const RgbImage& shown, int size) {
+// From 64 pixels up the picture as shown, its middle square scaled to size
+// x size; below, where that would be a blur, the night drawn for the size.
+RgbImage iconOf(const CardPalette& palette, const RgbImage& shown, int size) {
+  if (size < 64) return drawSmallIcon(palette, size);
   const int side = pictureHeight, left = (pictureWidth - side) / 2;
   const int top = pictureTop;  // the picture's first row on the screen
   RgbImage square{side, side, {}};
@@ -82,9 +88,9 @@ int makePicture(int argc, char** argv) {
   const CardPalette palette = landscapePalette();
   const IndexedImage picture = drawLandscape();
   RgbImage shown{640, 480, screenRgb(palette, picture, shownLevel)};
-  const bool written = iconSize > 0
-                           ? writePng(path, iconOf(shown, static_cast<int>(iconSize)), error)
-                           : writeCard(path, palette, picture, shown, error);
+  const bool written =
+      iconSize > 0 ? writePng(path, iconOf(palette, shown, static_cast<int>(iconSize)), error)
+                   : writeCard(path, palette, picture, shown, error);
   if (!written) {
     std::fprintf(stderr, "makepicture: %s\n", error.c_str());
     return 1;

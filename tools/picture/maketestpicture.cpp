@@ -13,8 +13,10 @@ namespace {
 
 int makeTestPicture(int argc, char** argv) {
   static const char usage[] =
-      "usage: maketestpicture FOLDER\n"
+      "Usage: maketestpicture FOLDER\n"
       "Writes the test card's image.pal, screenh.dat and screenl.dat into FOLDER.\n"
+      "\n"
+      "Options:\n"
       "  -h, --help  this text\n"
       "  --version   the program's version\n";
   std::vector<std::string> arguments;

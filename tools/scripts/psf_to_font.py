@@ -7,7 +7,7 @@ Every character of the ranges below that one of the fonts has goes into the
 table, sorted by code point; when several fonts have it, the first one named
 gives the glyph. The table in the repo is made from Debian's
 console-setup-linux fonts (Terminus Font, SIL Open Font License 1.1), see
-debianFonts below; the test font_table_current checks that it is up to date.
+debianFonts below; the test FontTable.IsWhatItsGeneratorMakes checks that it is up to date.
 """
 import gzip
 import struct
@@ -102,4 +102,5 @@ def main():
     print("const int fontGlyphCount = %d;" % len(table))
 
 
-main()
+if __name__ == "__main__":
+    main()

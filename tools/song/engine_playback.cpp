@@ -7,9 +7,9 @@
 #include <string_view>
 
 #include "music/music.h"
-#include "platform/pc/files.h"
-#include "platform/pc/machine.h"
-#include "platform/startup.h"
+#include "platform/player.h"
+#include "platform/start.h"
+#include "platform/test_hooks.h"
 
 namespace {
 
@@ -90,8 +90,8 @@ SongPlayback playModuleFile(const std::vector<uint8_t>& song, double maxSeconds,
   loadModule(songName);
   // The platform delivers the event only while it is enabled: a module whose
   // first order is the end marker is loaded but never played.
-  while (l.event < maxEvents && l.nextSeconds < maxSeconds &&
-         machine.queue.state == MusicEventState::enabled && musicTick()) {
+  while (l.event < maxEvents && l.nextSeconds < maxSeconds && platformMusicEventEnabled() &&
+         musicTick()) {
   }
   l.result.events = l.event;
   setFmWriteObserver(nullptr);

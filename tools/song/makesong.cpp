@@ -17,12 +17,16 @@
 
 namespace {
 const char usage[] =
-    "usage: makesong SCORE OUT.s3m\n"
+    "Usage: makesong SCORE OUT.s3m\n"
     "Compiles a text score to an S3M module with AdLib instruments and prints one\n"
     "summary line; a fault in the score is reported as FILE:LINE: message and\n"
     "OUT.s3m is left alone.\n"
+    "\n"
+    "Options:\n"
     "  -h, --help  this text\n"
-    "  --version   the program's version\n";
+    "  --version   the program's version\n"
+    "\n"
+    "Exit status: 0 done, 1 failed, 2 wrong command line.\n";
 
 int makeSong(int argc, char** argv) {
   std::vector<std::string> files;

@@ -98,8 +98,10 @@ void dumpHeader(unsigned orders, unsigned instruments, unsigned patterns) {
 }
 
 const char usage[] =
-    "usage: s3mdump FILE [--rows PATTERN]\n"
+    "Usage: s3mdump FILE [--rows PATTERN]\n"
     "Prints the structure of an S3M module: header, orders, instruments, patterns.\n"
+    "\n"
+    "Options:\n"
     "  --rows PATTERN  also pattern number PATTERN row by row\n"
     "  -h, --help      this text\n"
     "  --version       the program's version\n";
@@ -110,12 +112,12 @@ Parsed parse(int argc, char** argv, std::string& file, long& rowsOf, std::string
     if (isHelp(line)) return Parsed::help;
     if (isVersion(line)) return Parsed::version;
     bool ok = true;
-    if (line.arg == "--rows")
+    if (!isOption(line))
+      ok = file.empty() ? (file = line.arg, true) : unexpected(line);
+    else if (line.arg == "--rows")
       ok = takeWhole(line, rowsOf, 0, 255);
-    else if (isOption(line) || !file.empty())
-      ok = unexpected(line);
     else
-      file = line.arg;
+      ok = unexpected(line);
     if (!ok) return error = line.error, Parsed::wrong;
   }
   if (file.empty()) return error = "no module given", Parsed::wrong;

@@ -1,31 +1,36 @@
-// options.cpp - the card's command line: the simulated machine's options and
-// the live window's.
+// card_options.cpp - the card's command line: the simulated machine's
+// options and the live window's.
+#include "apps/card_options.h"
+
 #include <algorithm>
-#include <string>
 #include <vector>
 
 #include "cli/command_line.h"
 #include "platform/sound/wav_writer.h"
-#include "platform/startup.h"
 
-std::string platformUsage(const char* program, bool withSound) {
-  std::string usage = std::string("usage: ") + program + " [options]\n";
+std::string cardUsage(const char* program, bool withSound) {
+  std::string usage = std::string("Usage: ") + program + " [OPTION]...\n";
   usage += withSound ? "Shows the greeting card from image.pal, screenh.dat and screenl.dat and\n"
                        "plays adlib.s3m with the sounds of effects.s3m, all from the current\n"
-                       "folder (else the installed ones). Any key or a click ends it.\n"
+                       "folder (else the installed ones).\n"
                      : "Shows the greeting card from image.pal, screenh.dat and screenl.dat,\n"
-                       "from the current folder (else the installed ones). Any key or a click\n"
-                       "ends it.\n";
+                       "from the current folder (else the installed ones), silent.\n";
   usage +=
+      "Any key or a click ends it; F11 or Alt+Enter switches fullscreen on and off.\n"
+      "\n"
+      "Options:\n"
       "  --scale N            window scale, a whole number 1 to 16 (default: fit the\n"
       "                       desktop)\n"
       "  --fullscreen         fill the screen\n"
+      "  --integer-scale      whole scales only, on black, when the window is larger\n"
+      "                       (default: fill the height, pixels kept sharp)\n"
       "  --trace FILE         write every platform operation to FILE\n";
   if (withSound) usage += "  --no-sound           run silent\n";
   usage +=
       "  -h, --help           this text\n"
       "  --version            the program's version\n"
-      "simulated machine (no window, virtual time):\n"
+      "\n"
+      "Simulated machine (no window, virtual time):\n"
       "  --sim                run simulated\n"
       "  --sim-start S        virtual seconds since midnight at start, 0 to 86400\n"
       "                       (1000)\n"
@@ -40,7 +45,7 @@ std::string platformUsage(const char* program, bool withSound) {
         "  --no-fm              no synthesiser at the FM ports\n"
         "  --wav FILE           write the run's audio to FILE (its first key at most\n"
         "                       42900 s in: a WAV file holds 43000 s)\n";
-  usage += "Exit status: 0 done, 1 failed, 2 wrong command line, 130 interrupted.\n";
+  usage += "\nExit status: 0 done, 1 failed, 2 wrong command line, 130 interrupted.\n";
   return usage;
 }
 
@@ -57,9 +62,11 @@ constexpr double largestStep = 1;
 // leaves time for the fade-in, if still running, and the exit fade.
 constexpr double lastWavKey = wavLongestSeconds - 100;
 
-// A number from low to high; false with "OPT needs a number from LOW to HIGH".
+// A number from low to high; false with "OPT needs a number from RANGE"
+// when it is out of range.
 bool takeInRange(CommandLine& line, double& value, double low, double high, const char* range) {
-  if (takeNumber(line, value) && value >= low && value <= high) return true;
+  if (!takeNumber(line, value)) return false;  // not a number at all: the parser says so
+  if (value >= low && value <= high) return true;
   line.error = line.arg + " needs a number from " + range;
   return false;
 }
@@ -68,6 +75,7 @@ bool takeInRange(CommandLine& line, double& value, double low, double high, cons
 bool takeOption(CommandLine& line, PlatformOptions& options, bool withSound) {
   SimOptions& sim = options.sim;
   const std::string& arg = line.arg;
+  if (!isOption(line)) return unexpected(line);  // the card takes no plain arguments
   if (arg == "--sim") return options.simulated = true, takeFlag(line);
   if (arg == "--sim-start")
     return options.simulated = true, takeInRange(line, sim.start, 0, oneDay, "0 to 86400");
@@ -98,8 +106,8 @@ bool takeOption(CommandLine& line, PlatformOptions& options, bool withSound) {
     return options.simulated = true;
   }
   if (arg == "--trace") {
-    if (!takeText(line, options.live.tracePath)) return false;
-    sim.tracePath = options.live.tracePath;
+    if (!takeText(line, options.tracePath)) return false;
+    sim.tracePath = options.tracePath;
     return true;
   }
   if (arg == "--scale") {
@@ -109,14 +117,15 @@ bool takeOption(CommandLine& line, PlatformOptions& options, bool withSound) {
     return true;
   }
   if (arg == "--fullscreen") return options.live.fullscreen = true, takeFlag(line);
+  if (arg == "--integer-scale") return options.live.integerScale = true, takeFlag(line);
   if (arg == "--no-sound" && withSound) return options.live.noSound = true, takeFlag(line);
   return unexpected(line);
 }
 
 }  // namespace
 
-bool parsePlatformOptions(int argc, char** argv, PlatformOptions& options, std::string& error,
-                          OptionsShown& shown, bool withSound) {
+bool parseCardOptions(int argc, char** argv, PlatformOptions& options, std::string& error,
+                      OptionsShown& shown, bool withSound) {
   shown = OptionsShown::none;
   CommandLine line = commandLine(argc, argv);
   while (nextArgument(line)) {
@@ -127,6 +136,9 @@ bool parsePlatformOptions(int argc, char** argv, PlatformOptions& options, std::
       return false;
     }
   }
+  // Trace windows choose which lines of the trace are written.
+  if (!options.sim.traceWindows.empty() && options.sim.tracePath.empty())
+    return needsAnother(line, "--trace-window", "--trace"), error = line.error, false;
   const std::vector<double>& keys = options.sim.keyTimes;
   const double firstKey = keys.empty() ? 60 : *std::min_element(keys.begin(), keys.end());
   if (!options.sim.wavPath.empty() && firstKey > lastWavKey) {

@@ -1,4 +1,6 @@
-#include "platform/startup.h"
+// start.cpp - starting a run on the backend its options choose, ending it,
+// and the calls the player and the tests make of the running machine.
+#include "platform/start.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -6,8 +8,11 @@
 #include "platform/pc/files.h"
 #include "platform/pc/machine.h"
 #include "platform/platform.h"
+#include "platform/player.h"
+#include "platform/recording_hooks.h"
 #include "platform/sim/render_backend.h"
 #include "platform/sim/sim_backend.h"
+#include "platform/test_hooks.h"
 
 namespace {
 bool started = false;
@@ -23,8 +28,8 @@ static bool openTrace(const std::string& path, std::string& error) {
   return true;
 }
 
-bool platformStartWith(OpenLiveBackend openLive, const char* program,
-                       const PlatformOptions& options, bool withSound, std::string& error) {
+bool platformStart(const char* program, const PlatformOptions& options, bool withSound,
+                   OpenBackend openLive, std::string& error) {
   if (started) platformStop();
   platformCatchInterrupts();
   platformClearFailed();
@@ -35,18 +40,19 @@ bool platformStartWith(OpenLiveBackend openLive, const char* program,
     if (!backend) return false;
     machineAttach(backend, withSound && !options.sim.noFm);
     machine.traceWanted = simTraceWanted;
-  } else if (withSound && !options.live.noSound && !options.live.renderPath.empty()) {
-    const Backend* backend = renderBackend(program, options.live.renderPath, error);
+  } else if (withSound && !options.live.noSound && !options.renderPath.empty()) {
+    const Backend* backend = renderBackend(program, options.renderPath, error);
     if (!backend) return false;
     machineAttach(backend, true);
   } else {
+    if (!openLive) return error = "no real machine to run on", false;
     bool fmPresent = false;
     const Backend* backend = openLive(program, options.live, withSound, fmPresent, error);
     if (!backend) return false;
     machineAttach(backend, fmPresent);
   }
   started = true;
-  return openTrace(options.simulated ? options.sim.tracePath : options.live.tracePath, error);
+  return openTrace(options.simulated ? options.sim.tracePath : options.tracePath, error);
 }
 
 void platformStartSim(const SimOptions& options, bool withFm) {
@@ -65,7 +71,7 @@ void platformStop() {
   if (!started) return;
   started = false;
   closeAllFiles();
-  machine.backend->stop(machineDisplay());
+  backendCall(machine.backend->stop, machineDisplay());
   std::string error;
   if (!traceClose(!platformRunFailed(), error)) {
     std::fprintf(stderr, "%s: %s\n", machine.program, error.c_str());
@@ -81,20 +87,36 @@ void setFmWriteObserver(void (*observer)(int reg, int value)) {
   machine.fmObserver = observer;
 }
 
+DisplayView platformDisplay() {
+  return machineDisplay();
+}
+const Backend* platformBackend() {
+  return machine.backend;
+}
+void platformUseBackend(const Backend* backend) {
+  machine.backend = backend;
+}
+double platformMusicQueueEnd() {
+  return machine.queue.end;
+}
+bool platformMusicEventEnabled() {
+  return machine.queue.state == MusicEventState::enabled;
+}
+
 void platformStartAudio() {
-  if (started) machine.backend->startAudio();
+  if (started) backendCall(machine.backend->music.start);
 }
 
 double platformMusicSeconds() {
-  return machine.backend->musicSeconds();
+  return backendCall(machine.backend->music.seconds);
 }
 
 bool platformMusicQueueEmpty() {
-  return !machine.queue.pending || machine.backend->musicDue(machine.queue.end);
+  return !machine.queue.pending || backendCall(machine.backend->music.due, machine.queue.end);
 }
 
 void platformRenderLimit(double seconds) {
-  machine.backend->renderLimit(seconds);
+  backendCall(machine.backend->player.renderLimit, seconds);
 }
 
 double platformMusicEventSeconds() {
@@ -102,11 +124,11 @@ double platformMusicEventSeconds() {
 }
 
 void platformPauseAudio(bool paused) {
-  machine.backend->pauseAudio(paused);
+  backendCall(machine.backend->player.pause, paused);
 }
 
 bool platformMusicLimitReached() {
-  return machine.backend->musicLimitReached();
+  return backendCall(machine.backend->player.limitReached);
 }
 
 namespace {

@@ -1,0 +1,324 @@
+// maker_tests.js - the card maker's page (maker.html) driven as a person
+// would: a photo, a greeting, a song, the downloads; checked against what
+// larkconvert, larkpack and larkmute make of the same photo. Also the card
+// page's greeting link. LARK_BROWSER names the browser (browser.js).
+//
+//   LARK_MAKER  the built maker.html
+//   LARK_PAGE   the built larkcard.html
+//   LARK_DEV    the dev build (larkmute, larkconvert, larkpack, make_photo)
+//   LARK_ASSETS the card's own files
+'use strict';
+const assert = require('assert');
+const {execFileSync} = require('child_process');
+const fs = require('fs');
+const http = require('http');
+const os = require('os');
+const path = require('path');
+const {test, before, after} = require('node:test');
+const {launch, openCard, sleep, canvasPixels, pngPixels, waitInPage} = require('./browser');
+const {unzipSync} = require(path.join(__dirname, '../../tools/maker/node_modules/fflate'));
+
+const makerFile = path.resolve(process.env.LARK_MAKER);
+const pageFile = path.resolve(process.env.LARK_PAGE);
+const dev = path.resolve(process.env.LARK_DEV);
+const assets = path.resolve(process.env.LARK_ASSETS);
+const tool = (name) => path.join(dev, {larkmute: 'apps', larkconvert: 'tools/convert',
+  larkpack: 'tools/pack', make_photo: 'bench'}[name], name);
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'lark-maker-tests-'));
+let browser;
+
+const photoFile = path.join(work, 'photo.png');
+const greetingLines = ['A happy new year', 'from all of us, with love'];
+
+before(async () => {
+  for (const name of ['larkmute', 'larkconvert', 'larkpack', 'make_photo'])
+    assert.ok(fs.existsSync(tool(name)), `${tool(name)} is missing: build the dev preset first`);
+  execFileSync(tool('make_photo'), ['1200', '900', photoFile]);
+  browser = await launch();
+});
+after(async () => {
+  await browser.close();
+  fs.rmSync(work, {recursive: true, force: true});
+});
+
+// The maker, opened and ready, with its first card made.
+async function openMaker(url) {
+  const page = await browser.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  await page.goto(url || 'file://' + makerFile);
+  page.errors = errors;
+  await waitInPage(page, () => larkMaker.ready && larkMaker.builds > 0 && !larkMaker.busy, 20000);
+  return page;
+}
+
+// Waits until the maker has made its card again after a change.
+async function settled(page, builds) {
+  await waitInPage(page, (n) => larkMaker.builds > n && !larkMaker.busy, 20000, builds);
+}
+const buildCount = (page) => page.evaluate(() => larkMaker.builds);
+
+// The bytes of the maker's last download, by name.
+async function downloaded(page, name) {
+  const text = await page.evaluate(async (wanted) => {
+    const found = larkMaker.downloads.filter((d) => d.name === wanted).pop();
+    const bytes = new Uint8Array(await found.blob.arrayBuffer());
+    let s = '';
+    for (let i = 0; i < bytes.length; i += 0x8000)
+      s += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    return btoa(s);
+  }, name);
+  return Buffer.from(text, 'base64');
+}
+
+// The card folder larkconvert makes of the photo, with the greeting and the
+// card's own song beside it, as a person would make it at a terminal.
+function terminalFolder(name, greeting) {
+  const folder = path.join(work, name);
+  const args = [photoFile, folder];
+  if (greeting) {
+    fs.writeFileSync(path.join(work, name + '.txt'), greeting);
+    args.unshift('--greeting', path.join(work, name + '.txt'));
+  }
+  execFileSync(tool('larkconvert'), args);
+  for (const file of ['adlib.s3m', 'effects.s3m'])
+    fs.copyFileSync(path.join(assets, file), path.join(folder, file));
+  return folder;
+}
+
+const pixelAt = (rgba, x, y) => rgba.readUInt32BE((y * 640 + x) * 4);
+const greetingRows = [32, 47];
+
+// Pixels of the canvas unlike the simulated screen, outside the greeting's
+// row and the water (the colours that move), where sims (taken a rotation
+// step apart) agree.
+function stillDifferences(canvas, sims) {
+  const found = [];
+  for (let y = 0; y < 480; ++y) {
+    if (y >= greetingRows[0] && y <= greetingRows[1]) continue;
+    for (let x = 0; x < 640; ++x) {
+      const expected = pixelAt(sims[0], x, y);
+      if (sims.some((s) => pixelAt(s, x, y) !== expected)) continue;
+      if (pixelAt(canvas, x, y) !== expected) found.push([x, y]);
+    }
+  }
+  return found;
+}
+
+async function simulatedScreens(folder, page, moments) {
+  const args = ['--sim'];
+  const files = moments.map((t, i) => path.join(work, `sim-${path.basename(folder)}-${i}.png`));
+  moments.forEach((t, i) => args.push('--screenshot-at', String(t), files[i]));
+  execFileSync(tool('larkmute'), args, {cwd: folder});
+  const screens = [];
+  for (const file of files) screens.push(await pngPixels(page, file));
+  return screens;
+}
+
+test('the maker makes from a photo the card larkconvert and larkpack make, in every download',
+    async () => {
+      const page = await openMaker();
+      let builds = await buildCount(page);
+      await (await page.$('#photo')).uploadFile(photoFile);
+      await settled(page, builds);
+      builds = await buildCount(page);
+      await page.type('#greeting', greetingLines.join('\n'));
+      await settled(page, builds);
+      builds = await buildCount(page);
+      await page.select('#song', 'none');
+      await settled(page, builds);
+      builds = await buildCount(page);
+      await page.select('#song', 'song:0');
+      await settled(page, builds);
+      const folder = terminalFolder('photo-card', greetingLines.join('\n') + '\n');
+      const expected = ['adlib.s3m', 'effects.s3m', 'greeting.txt', 'image.pal', 'screenh.dat',
+        'screenl.dat'];
+
+      // The page, byte for byte as larkpack makes it from the folder.
+      await page.click('#download-page');
+      const html = await downloaded(page, 'card.html');
+      const packed = path.join(work, 'photo-card.html');
+      execFileSync(tool('larkpack'), [folder, '-o', packed, '--template', pageFile]);
+      assert.ok(html.equals(fs.readFileSync(packed)), 'the page differs from larkpack\'s');
+
+      // The zip: larkconvert's files.
+      await page.click('#download-folder');
+      const zip = unzipSync(new Uint8Array(await downloaded(page, 'card.zip')));
+      assert.deepStrictEqual(Object.keys(zip).sort(), expected.map((n) => 'card/' + n));
+      for (const name of expected)
+        assert.ok(Buffer.from(zip['card/' + name]).equals(fs.readFileSync(path.join(folder, name))),
+            `${name} differs from larkconvert's`);
+
+      // The downloaded page, opened, shows the simulated card.
+      const shown = path.join(work, 'downloaded.html');
+      fs.writeFileSync(shown, html);
+      const card = await openCard(browser, shown);
+      await waitInPage(card, () => larkPage.firstFrameMs >= 0, 5000);
+      await sleep(1500);
+      const canvas = await canvasPixels(card);
+      const sims = await simulatedScreens(folder, card, [3.0, 3.2, 3.4]);
+      const moving = sims[0].length / 4 - stillDifferences(sims[0], sims).length;
+      assert.ok(moving > 0);
+      assert.deepStrictEqual(stillDifferences(canvas, sims).slice(0, 10), []);
+      assert.deepStrictEqual(card.errors, []);
+      await card.close();
+      assert.deepStrictEqual(page.errors, []);
+      await page.close();
+    });
+
+// Each problem the card's check finds, in plain words next to its line and
+// among the messages; a greeting the card shows has none.
+test('the greeting is checked line by line, its problems in plain words', async () => {
+  const page = await openMaker();
+  const long = 'x'.repeat(61);
+  const cases = [
+    ['Happy new year\nनया साल मुबारक', ['line 2, column 1: \'न\' (U+0928, Devanagari) needs ' +
+      'letter shaping that the card\'s text cells cannot do']],
+    [`fine\n${long}`, ['line 2: the line takes 61 of the card\'s 60 cells (a wide character, ' +
+      'as in Chinese, takes two); shorten it or split it into two lines']],
+    ['a private sign \uE000 here', ['line 1, column 16: the card\'s font has no \'\uE000\' ' +
+      '(U+E000, Private Use Area); use another letter or leave it out']],
+    ['bell\u0007', ['line 1, column 5: an invisible control character cannot be shown; ' +
+      'delete it']],
+    [Array.from({length: 100}, (v, i) => `line ${i + 1}`).join('\n'),
+      ['line 100: the card shows at most 99 lines; this one is too many']],
+    ['a tab\tis a blank', []],
+    ['Καλή χρονιά!\nС Новым годом!\nŠťastný nový rok!', []],
+  ];
+  for (const [text, wanted] of cases) {
+    const builds = await buildCount(page);
+    await page.$eval('#greeting', (box, value) => {
+      box.value = value;
+      box.dispatchEvent(new Event('input'));
+    }, text);
+    if (wanted.length === 0) await settled(page, builds);
+    else await sleep(600);
+    const [beside, messages, invalid] = await page.evaluate(() => [
+      Array.from(document.querySelectorAll('#greeting-problems li'), (li) => li.textContent),
+      document.getElementById('messages').innerText.split('\n').filter(Boolean),
+      document.getElementById('greeting').getAttribute('aria-invalid')]);
+    assert.deepStrictEqual(beside, wanted, JSON.stringify(text.slice(0, 40)));
+    assert.deepStrictEqual(messages, wanted);
+    assert.strictEqual(invalid, wanted.length ? 'true' : 'false');
+  }
+  // The card made last is the one with the good greeting.
+  const greeting = await page.evaluate(() => new TextDecoder().decode(larkMaker.files['greeting.txt']));
+  assert.strictEqual(greeting, cases[cases.length - 1][0] + '\n');
+  assert.deepStrictEqual(page.errors, []);
+  await page.close();
+});
+
+test('an own song is checked by the player\'s check: refused in words, or played', async () => {
+  const page = await openMaker();
+  const notASong = path.join(work, 'notes.s3m');
+  fs.writeFileSync(notASong, 'these are only words, no module at all');
+  let builds = await buildCount(page);
+  await (await page.$('#song-file')).uploadFile(notASong);
+  await settled(page, builds);
+  assert.strictEqual(await page.$eval('#messages', (m) => m.innerText.trim()),
+      'your song: notes.s3m is not an S3M module; the card plays without it');
+  assert.strictEqual(await page.evaluate(() => 'adlib.s3m' in larkMaker.files), false);
+  const own = path.join(work, 'mine.s3m');
+  fs.copyFileSync(path.join(assets, 'adlib.s3m'), own);
+  builds = await buildCount(page);
+  await (await page.$('#song-file')).uploadFile(own);
+  await settled(page, builds);
+  assert.strictEqual(await page.$eval('#messages', (m) => m.innerText.trim()), '');
+  const song = await page.evaluate(() => Array.from(larkMaker.files['adlib.s3m']));
+  assert.ok(Buffer.from(song).equals(fs.readFileSync(own)));
+  assert.strictEqual(await page.$eval('#song', (s) => s.value), 'file');
+  await page.close();
+});
+
+// The greeting row of the card page at address, read during the first
+// line's hold, against the simulated card of folder at the same moment.
+async function checkGreetingRow(address, folder) {
+  const card = await browser.newPage();
+  await card.goto(address);
+  await waitInPage(card, () => larkPage.firstFrameMs >= 0, 5000);
+  await sleep(1200);
+  const canvas = await canvasPixels(card);
+  const elapsed = await card.evaluate(() => performance.now() - larkPage.firstFrameMs);
+  assert.ok(elapsed > 800 && elapsed < 3500, `the canvas was read ${elapsed} ms in`);
+  const [held] = await simulatedScreens(folder, card, [elapsed / 1000]);
+  for (let y = greetingRows[0]; y <= greetingRows[1]; ++y)
+    for (let x = 0; x < 640; ++x)
+      assert.strictEqual(pixelAt(canvas, x, y), pixelAt(held, x, y), `greeting pixel ${x},${y}`);
+  return card;
+}
+
+const base64url = (text) => Buffer.from(text, 'utf8').toString('base64url');
+
+// Served over http, the maker offers the link to the card page with the
+// greeting; that page shows those lines on the card's own picture. A link
+// whose greeting the card cannot show keeps the card's own lines, with a note.
+test('the card page shows the greeting of its link, and the served maker offers the link',
+    async () => {
+      const served = {'/maker.html': makerFile, '/larkcard.html': pageFile};
+      const server = http.createServer((request, response) => {
+        const file = served[new URL(request.url, 'http://localhost').pathname];
+        if (!file) return response.writeHead(404).end();
+        response.writeHead(200, {'Content-Type': 'text/html; charset=utf-8'});
+        response.end(fs.readFileSync(file));
+      });
+      await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+      const base = `http://127.0.0.1:${server.address().port}`;
+      try {
+        const lines = 'Ευτυχισμένο το νέο έτος\nfrom the link\n';
+        const folder = path.join(work, 'link-card');
+        fs.mkdirSync(folder);
+        for (const name of ['image.pal', 'screenh.dat', 'screenl.dat'])
+          fs.copyFileSync(path.join(assets, name), path.join(folder, name));
+        fs.writeFileSync(path.join(folder, 'greeting.txt'), lines);
+
+        const maker = await openMaker(base + '/maker.html');
+        assert.strictEqual(await maker.$eval('#link-area', (a) => a.hidden), true);
+        const builds = await buildCount(maker);
+        await maker.type('#greeting', lines.trim());
+        await settled(maker, builds);
+        const link = await maker.$eval('#link', (a) => a.href);
+        assert.strictEqual(link, `${base}/larkcard.html#g=${base64url(lines)}`);
+        await maker.close();
+
+        const card = await checkGreetingRow(link, folder);
+        assert.strictEqual(await card.$eval('#note', (n) => n.hidden), true);
+        await card.close();
+
+        const own = path.join(work, 'own-card');
+        fs.mkdirSync(own);
+        for (const name of ['image.pal', 'screenh.dat', 'screenl.dat'])
+          fs.copyFileSync(path.join(assets, name), path.join(own, name));
+        for (const [bad, note] of [
+          [base64url('fine\nbell\u0007\n'),
+            'line 2, column 5: the control character U+0007 cannot be shown'],
+          ['%%%', 'line 1, column 1: byte FF is not UTF-8 text'],
+        ]) {
+          const page = await checkGreetingRow(`${base}/larkcard.html#g=${bad}`, own);
+          assert.deepStrictEqual(await page.$eval('#note', (n) => [n.hidden, n.textContent]),
+              [false, `the link's greeting: ${note}; the card's own lines are shown`]);
+          await page.close();
+        }
+      } finally {
+        server.close();
+      }
+    });
+
+// On a phone's screen the page fits its width, and every control has a
+// label a screen reader names.
+test('the maker fits a phone screen and labels every control', async () => {
+  const page = await openMaker();
+  await page.setViewport({width: 390, height: 844});
+  await sleep(200);
+  const [scrollWidth, unlabelled, ids] = await page.evaluate(() => [
+    document.documentElement.scrollWidth,
+    Array.from(document.querySelectorAll('input, select, textarea, button, iframe, canvas'))
+        .filter((c) => !(c.labels && c.labels.length) && !c.getAttribute('aria-label') &&
+          !c.getAttribute('title') && !c.textContent.trim())
+        .map((c) => c.id),
+    ['photo', 'mask', 'greeting', 'song', 'song-file', 'preview', 'download-page',
+      'download-folder', 'download-video', 'messages'].filter((id) => !document.getElementById(id))]);
+  assert.ok(scrollWidth <= 390, `the page is ${scrollWidth} pixels wide`);
+  assert.deepStrictEqual(unlabelled, []);
+  assert.deepStrictEqual(ids, []);
+  await page.close();
+});
