@@ -20,14 +20,15 @@ what=${2:-all}
 card=$(pwd)/$build/apps/larkcard
 [ -x "$card" ] || { echo "$card missing: cmake --preset release && cmake --build --preset release -j" >&2; exit 2; }
 work=$(mktemp -d)
-display=:$((60 + $$ % 30))
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+# The server picks a free display number and writes it once it answers;
+# -noreset keeps it from dropping a client that connects as another leaves.
+Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
-export DISPLAY=$display
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=:$(cat "$work/display")
 for f in image.pal screenh.dat screenl.dat adlib.s3m effects.s3m; do cp "assets/$f" "$work/"; done
 cd "$work"
-sleep 1
 failed=0
 
 fail() {

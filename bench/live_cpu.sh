@@ -1,34 +1,64 @@
 #!/bin/sh
-# CPU cost and step timing of the live card under Xvfb.
-# Usage: bench/live_cpu.sh PROGRAM [SECONDS]   (run in a folder with the card files)
-# Prints GNU time's CPU figures for SECONDS (default 20) of the running card,
-# how long after the key it ended, then how late its fade, water and text
-# steps came (from its live trace). The clock's steps, and so the card's
-# wakeups, depend on the hour: TZ sets it (TZ=UTC-20 runs it at 20:00 local
-# time, when the clock moves in 1/128 s steps).
+# CPU cost, wakeups and step timing of the live card under Xvfb.
+# Usage: bench/live_cpu.sh PROGRAM [SECONDS [HH:MM]]   (run in a folder with the card files)
+# Runs the card for SECONDS (default 20) and prints: GNU time's CPU figures
+# for the whole run; the CPU share and the context switches per second of
+# the whole process (every thread, from /proc) over its steady part, from 3 s
+# after the start to the key; how long after the key it ended; then how late
+# its fade, water and text steps came (from its live trace). The clock's
+# steps, and so the card's wakeups, depend on the hour: HH:MM sets the local
+# time at the start through TZ (00:05 is just after midnight, when the
+# reading moves in 1/8192 s steps; at 20:00 it moves in 1/128 s steps).
 set -e
-program=${1:?usage: live_cpu.sh PROGRAM [SECONDS]}
+program=${1:?usage: live_cpu.sh PROGRAM [SECONDS [HH:MM]]}
 seconds=${2:-20}
+if [ -n "$3" ]; then
+  # POSIX TZ offsets count west of UTC: local = UTC - offset.
+  want=$(( $(echo "$3" | cut -d: -f1 | sed 's/^0//') * 3600 + $(echo "$3" | cut -d: -f2 | sed 's/^0//') * 60 ))
+  behind=$(( ( $(date -u +%s) % 86400 - want + 86400 ) % 86400 ))
+  TZ=$(printf 'LRK+%d:%02d:%02d' $((behind / 3600)) $((behind / 60 % 60)) $((behind % 60)))
+  export TZ
+fi
 here=$(cd "$(dirname "$0")" && pwd)
 out=$(mktemp -d)
-display=:$((50 + $$ % 50))
-Xvfb "$display" -screen 0 1280x1024x24 >/dev/null 2>&1 &
+# The server picks a free display number and writes it once it answers;
+# -noreset keeps it from dropping a client that connects as another leaves.
+Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3>"$out/display" >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null; rm -rf "$out"' EXIT
-sleep 1
+for _ in $(seq 100); do [ -s "$out/display" ] && break; sleep 0.1; done
+display=:$(cat "$out/display")
 DISPLAY=$display SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} /usr/bin/time -f "%U %S %e" -o "$out/time" \
   "$program" --trace "$out/trace" &
-card=$!
-sleep "$seconds"
+timer=$!
+echo "local time at the start: $(date '+%H:%M:%S')${TZ:+ (TZ=$TZ)}"
+
+# CPU ticks (user + system, every thread) and context switches (voluntary
+# and not, summed over the threads alive) of process $1, and the time.
+sample() {
+  awk '{ print $14 + $15 }' "/proc/$1/stat"
+  cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_switches/ { v += $2 }
+    /^nonvoluntary_ctxt_switches/ { n += $2 } END { print v, n }'
+  date +%s%N
+}
+sleep 3
+card=$(pgrep -P $timer | head -1)
+sample "$card" > "$out/first"
+sleep $((seconds - 3))
+sample "$card" > "$out/last"
 window=$(DISPLAY=$display xdotool search --name "$(basename "$program")" | head -1)
 pressing=$(date +%s%N)
 DISPLAY=$display xdotool key --window "$window" space
 pressed=$(date +%s%N)
-wait $card || true
+wait $timer || true
 ended=$(date +%s%N)
 read -r user system elapsed < "$out/time"
 echo "user ${user}s system ${system}s elapsed ${elapsed}s"
-awk -v u="$user" -v s="$system" -v e="$elapsed" 'BEGIN { printf "CPU: %.2f %% of one core\n", 100 * (u + s) / e }'
+awk -v u="$user" -v s="$system" -v e="$elapsed" 'BEGIN { printf "CPU: %.2f %% of one core (whole run)\n", 100 * (u + s) / e }'
+echo $(cat "$out/first" "$out/last") | awk -v hz="$(getconf CLK_TCK)" '{
+  wall = ($8 - $4) / 1e9
+  printf "steady part (%.1f s): CPU %.2f %% of one core, %.1f context switches/s (%.1f voluntary, %.1f involuntary)\n",
+    wall, 100 * ($5 - $1) / hz / wall, ($6 + $7 - $2 - $3) / wall, ($6 - $2) / wall, ($7 - $3) / wall }'
 awk -v p="$pressing" -v a="$pressed" -v b="$ended" -v k="$(sed -n 's/ key$//p' "$out/trace" | head -1)" \
   -v f="$(awk '$2 == "out" && $3 == "3c8" && $4 == "00" { t = $1 } END { print t }' "$out/trace")" \
   'BEGIN { printf "exit: %.0f ms after the key was sent, %.0f ms after xdotool began (the exit fade: %.0f ms)\n", (b - a) / 1e6, (b - p) / 1e6, 1000 * (f - k) }'

@@ -325,6 +325,35 @@ TEST(CommandLines, InstallDepsTakesASet) {
   EXPECT_EQ(wrong.err, "usage: tools/install-deps [run|test|web]...\n");
 }
 
+// When npm cannot install the page's test packages (here: a lock file it
+// cannot read), install-deps says why, in npm's words, and fails. Run only
+// where the web set is installed already, so that nothing is installed.
+TEST(CommandLines, InstallDepsShowsWhyNpmFailed) {
+  for (const char* package : {"emscripten", "chromium", "firefox-esr", "nodejs"})
+    if (runProgram("/bin/sh", {"-c", std::string("dpkg-query -W -f='${Status}' ") + package +
+                                         " | grep -q 'install ok installed'"})
+            .exitCode != 0)
+      GTEST_SKIP() << package << " is not installed";
+  if (runProgram("/bin/sh", {"-c", "command -v npm"}).exitCode != 0) GTEST_SKIP() << "no npm";
+  CardFolder folder;
+  namespace fs = std::filesystem;
+  fs::create_directories("tools");
+  fs::create_directories("tests/web");
+  fs::copy_file(LARK_INSTALL_DEPS, "tools/install-deps");
+  const auto text = [](const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); };
+  folder.write("tests/web/package.json",
+               text("{\n  \"dependencies\": {\n    \"puppeteer-core\": \"1.0.0\"\n  }\n}\n"));
+  folder.write("tests/web/package-lock.json", text("{ not a lock file\n"));
+  const ProgramResult run = runProgram("/bin/sh", {"tools/install-deps", "web"});
+  EXPECT_EQ(run.exitCode, 1);
+  // npm's own lines ("npm ERR!" from npm 9, "npm error" from later ones)
+  EXPECT_TRUE(run.err.find("npm ERR!") != std::string::npos ||
+              run.err.find("npm error") != std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find("install-deps: npm ci failed in tests/web"), std::string::npos) << run.err;
+  EXPECT_FALSE(fs::exists("tests/web/node_modules/puppeteer-core"));
+}
+
 // The same options as --opt=value, and values that only start like an
 // option (a negative number) where a number is wanted.
 TEST(CommandLines, AttachedValuesAndNegativeNumbers) {

@@ -6,9 +6,6 @@
 // manager, and act with xdotool.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -56,10 +53,14 @@ struct LiveRun {
   bool timedOut = false;
 };
 
+// Where DISPLAY points: nowhere, at a number no server answers at, or at
+// an Xvfb server of the case's own.
+enum class DisplayAt { unset, noServer, xvfb };
+
 struct WindowCase {
   const char* name;
   const char* what;
-  bool onX;
+  DisplayAt display;
   std::vector<std::string> args, env;
   std::function<void(LiveRun&)> act;  // what the person does; the card must end after it
   int exitCode;
@@ -258,14 +259,6 @@ void wholeScaleFullscreen(const LiveRun& run) {
   EXPECT_NE(w.at(363 + 20, 144 + 160), w.at(363 + 60, 144 + 160));
 }
 
-std::string unusedDisplay() {
-  for (int n = 4000 + getpid() % 1000;; ++n) {
-    struct stat s;
-    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-    if (stat(socket.c_str(), &s) != 0) return ":" + std::to_string(n);
-  }
-}
-
 // The music's last samples: at most a straight fall to silence over the
 // fade's 5 ms (249 samples), after sound that was still playing.
 void fadesToSilence(const LiveRun&) {
@@ -286,8 +279,6 @@ void fadesToSilence(const LiveRun&) {
   }
 }
 
-const std::string noPlace = unusedDisplay();
-
 // A zone whose local time is now half a minute past midnight, when the
 // card's clock reading steps finer than the gap the live loop keeps between
 // reads, so that every wait ends at that gap.
@@ -302,9 +293,9 @@ std::string justAfterMidnight() {
 const std::vector<WindowCase> windowCases = {
     {"NoDisplaySet",
      "DISPLAY unset: one line and exit 1 (no offscreen window)",
-     false,
+     DisplayAt::unset,
      {},
-     {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "SDL_VIDEODRIVER"},
+     {"WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "SDL_VIDEODRIVER"},
      endsByItself,
      1,
      [](const LiveRun& r) {
@@ -312,17 +303,17 @@ const std::vector<WindowCase> windowCases = {
      }},
     {"DisplayWithNoServer",
      "DISPLAY naming no server: one line and exit 1",
-     false,
+     DisplayAt::noServer,
      {},
-     {"DISPLAY=" + noPlace, "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "SDL_VIDEODRIVER"},
+     {"WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "SDL_VIDEODRIVER"},
      endsByItself,
      1,
      [](const LiveRun& r) {
-       saysOneLine(r, "larkcard: cannot open a window: no display answers at DISPLAY=" + noPlace);
+       saysOneLine(r, "larkcard: cannot open a window: no display answers at DISPLAY=" + r.display);
      }},
     {"DestroyedFromOutside",
      "the window destroyed by another program: the normal end, exit 0",
-     true,
+     DisplayAt::xvfb,
      {},
      {},
      [](LiveRun& r) {
@@ -333,7 +324,7 @@ const std::vector<WindowCase> windowCases = {
      endedNormally},
     {"MouseClick",
      "a mouse click counts as a key",
-     true,
+     DisplayAt::xvfb,
      {},
      {},
      [](LiveRun& r) {
@@ -345,7 +336,7 @@ const std::vector<WindowCase> windowCases = {
      endedNormally},
     {"KeyJustAfterMidnight",
      "a key just after midnight, when the loop sleeps a gap at a time: the normal end",
-     true,
+     DisplayAt::xvfb,
      {},
      {justAfterMidnight()},
      [](LiveRun& r) {
@@ -356,7 +347,7 @@ const std::vector<WindowCase> windowCases = {
      endedNormally},
     {"ShrunkBelowTheScreen",
      "a window shrunk to 400x240: the picture at 320x240 between black bars, smoothed",
-     true,
+     DisplayAt::xvfb,
      {"--scale", "1"},
      {},
      [](LiveRun& r) { resizeAndGrab(r, 400, 240); },
@@ -364,7 +355,7 @@ const std::vector<WindowCase> windowCases = {
      shrunkWithBars},
     {"EnlargedToAWholeScale",
      "a window enlarged to 1400x1000: the picture at scale 2, centred",
-     true,
+     DisplayAt::xvfb,
      {"--scale", "1"},
      {},
      [](LiveRun& r) { resizeAndGrab(r, 1400, 1000); },
@@ -372,7 +363,7 @@ const std::vector<WindowCase> windowCases = {
      wholeScaleCentred},
     {"FullscreenKeysFillTheHeightSharply",
      "F11 on a 1366x768 screen: the full height, pixels sharp; Alt+Enter back; neither ends it",
-     true,
+     DisplayAt::xvfb,
      {"--scale", "1"},
      {},
      fullscreenByKeys,
@@ -382,7 +373,7 @@ const std::vector<WindowCase> windowCases = {
      768},
     {"FullscreenWithoutAWindowManager",
      "--fullscreen --integer-scale: the whole screen, the picture at 1x in its middle",
-     true,
+     DisplayAt::xvfb,
      {"--fullscreen", "--integer-scale"},
      {},
      [](LiveRun& r) {
@@ -397,7 +388,7 @@ const std::vector<WindowCase> windowCases = {
      768},
     {"ScaleLargerThanTheDesktop",
      "--scale 4 on a 1600x1024 desktop: a note, and the largest scale that fits",
-     true,
+     DisplayAt::xvfb,
      {"--scale", "4"},
      {},
      [](LiveRun& r) {
@@ -413,7 +404,7 @@ const std::vector<WindowCase> windowCases = {
      }},
     {"MusicFadesOut",
      "the music ends with a fade to silence, not a click",
-     true,
+     DisplayAt::xvfb,
      {},
      {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=audio.raw"},
      [](LiveRun& r) {
@@ -424,7 +415,7 @@ const std::vector<WindowCase> windowCases = {
      fadesToSilence},
     {"NoAudioDeviceQuietly",
      "no audio device: the card's one line, none of the sound library's",
-     true,
+     DisplayAt::xvfb,
      {},
      {"SDL_AUDIODRIVER=alsa", "AUDIODEV=larkcard-no-such-device"},
      [](LiveRun& r) {
@@ -447,20 +438,25 @@ TEST_P(LarkcardWindow, EndsAndShowsAsAPersonExpects) {
   folder.write("adlib.s3m", buildS3m(playerSong()));
   folder.write("effects.s3m", buildS3m(playerEffects()));
   std::unique_ptr<XServer> server;
+  std::unique_ptr<NoServer> noServer;
   std::vector<std::string> env = {"SDL_AUDIODRIVER=dummy",
                                   "LSAN_OPTIONS=print_suppressions=0:suppressions=" +
                                       std::string(LARK_TEST_DATA) + "/lsan-desktop.supp"};
-  if (c.onX) {
+  LiveRun run;
+  if (c.display == DisplayAt::xvfb) {
     server = std::make_unique<XServer>(c.screenWidth, c.screenHeight);
     ASSERT_FALSE(server->display.empty()) << server->problem;
-    env.push_back("DISPLAY=" + server->display);
+    run.display = server->display;
     env.push_back("SDL_VIDEODRIVER");
+  } else if (c.display == DisplayAt::noServer) {
+    noServer = std::make_unique<NoServer>();
+    ASSERT_FALSE(noServer->display.empty()) << "no display number could be held";
+    run.display = noServer->display;
   }
+  env.push_back(run.display.empty() ? "DISPLAY" : "DISPLAY=" + run.display);
   env.insert(env.end(), c.env.begin(), c.env.end());
   std::vector<std::string> args = c.args;
   args.insert(args.end(), {"--trace", "trace.txt"});
-  LiveRun run;
-  if (server) run.display = server->display;
   run.program = startProgram(programPath("larkcard"), args, env);
   ASSERT_GT(run.program.pid, 0);
   c.act(run);

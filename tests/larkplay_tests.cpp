@@ -580,6 +580,9 @@ TEST(Larkplay, TerminalKeysPauseAndQuit) {
   EXPECT_EQ(events(), paused);
   ASSERT_EQ(write(terminal, " ", 1), 1);
   EXPECT_TRUE(readUntil([&] { return events() > paused; }));
+  // The song's length shows once its first row comes round again (0.4 s of
+  // music), however early the pause came.
+  EXPECT_TRUE(readUntil([&] { return shown.find(" / 0:00.4") != std::string::npos; })) << shown;
   ASSERT_EQ(write(terminal, "q", 1), 1);
   int status = 0;
   pid_t ended = 0;
@@ -591,7 +594,6 @@ TEST(Larkplay, TerminalKeysPauseAndQuit) {
   close(terminal);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_NE(shown.find("test module  order"), std::string::npos) << shown;
-  EXPECT_NE(shown.find(" / 0:00.4"), std::string::npos) << shown;
   EXPECT_NE(shown.find("(paused)"), std::string::npos);
 }
 

@@ -5,11 +5,15 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
+#include <cstddef>
 #include <cstdlib>
 #include <thread>
 
@@ -50,7 +54,11 @@ XServer::XServer(int width, int height) {
     problem = "no pipe";
     return;
   }
-  pid = spawn({"Xvfb", "-displayfd", "3", "-screen", "0",
+  // -displayfd: the server takes the first free number itself, so parallel
+  // tests never race for one. -noreset: without it the server resets when
+  // its last client leaves (an xdotool search while the card is still
+  // starting), and a connection that comes during the reset is dropped.
+  pid = spawn({"Xvfb", "-displayfd", "3", "-noreset", "-screen", "0",
                std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten", "tcp"},
               {}, -1, -1, ready[1]);
   close(ready[1]);
@@ -75,6 +83,34 @@ XServer::~XServer() {
   if (pid <= 0) return;
   kill(pid, SIGTERM);
   waitpid(pid, nullptr, 0);
+}
+
+NoServer::NoServer() {
+  // An X server listens at the abstract socket "@/tmp/.X11-unix/XN" and at
+  // the file of that name. Bound here and never listened on, the abstract
+  // name keeps every server away from N (it finds N taken and moves on),
+  // and a client is refused there and finds no file.
+  for (int n = 4000 + getpid() % 1000; n < 65000 && fd < 0; ++n) {
+    const std::string name = "/tmp/.X11-unix/X" + std::to_string(n);
+    struct stat file;
+    if (stat(name.c_str(), &file) == 0) continue;  // a server's, or one left behind
+    const int s = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (s < 0) return;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    name.copy(address.sun_path + 1, sizeof address.sun_path - 2);
+    const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+    if (bind(s, reinterpret_cast<sockaddr*>(&address), length) == 0) {
+      fd = s;
+      display = ":" + std::to_string(n);
+    } else {
+      close(s);
+    }
+  }
+}
+
+NoServer::~NoServer() {
+  if (fd >= 0) close(fd);
 }
 
 Background startProgram(const std::string& program, const std::vector<std::string>& args,

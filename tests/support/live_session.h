@@ -22,6 +22,17 @@ struct XServer {
   XServer& operator=(const XServer&) = delete;
 };
 
+// A display number that no X server answers at, held for as long as this
+// lives: no server can take it meanwhile.
+struct NoServer {
+  std::string display;  // ":N"; empty when no number could be held
+  int fd = -1;
+  NoServer();
+  ~NoServer();
+  NoServer(const NoServer&) = delete;
+  NoServer& operator=(const NoServer&) = delete;
+};
+
 // A program started in the background in the current directory. env entries
 // "NAME=value" are set, "NAME" alone removes NAME from the environment.
 struct Background {

@@ -55,6 +55,23 @@ std::string programPath(const std::string& name) {
   return std::string(LARK_BIN_DIR) + "/" + name;
 }
 
+namespace {
+
+// How long a program may take to set up its signal handlers.
+constexpr std::chrono::seconds handlerWait{20};
+
+// The process has a handler for the signal (its SigCgt mask in /proc).
+bool catchesSignal(pid_t pid, int signal) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("SigCgt:", 0) == 0)
+      return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1) & 1) != 0;
+  return false;
+}
+
+}  // namespace
+
 ProgramResult runProgram(const std::string& program, const std::vector<std::string>& args,
                          const std::vector<std::string>& env, double stopAfter, int stopSignal) {
   char outName[] = "/tmp/larkrun-out-XXXXXX";
@@ -76,10 +93,13 @@ ProgramResult runProgram(const std::string& program, const std::vector<std::stri
   if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
     int status = 0;
     if (stopAfter >= 0) {
-      const auto deadline =
-          std::chrono::steady_clock::now() + std::chrono::duration<double>(stopAfter);
+      const auto start = std::chrono::steady_clock::now();
+      const auto deadline = start + std::chrono::duration<double>(stopAfter);
       while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() >= deadline) {
+        // A program that has not yet set up its handler (slow to start on a
+        // loaded machine, or under a sanitizer) would be killed outright.
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline && (catchesSignal(pid, stopSignal) || now - start > handlerWait)) {
           kill(pid, stopSignal);
           waitpid(pid, &status, 0);
           break;

@@ -18,8 +18,9 @@ std::string programPath(const std::string& name);
 // Runs program with args in the current directory; env entries
 // ("NAME=value") are added to the environment, replacing any of that name.
 // The program gets stopSignal (SIGTERM) once stopAfter seconds have passed
-// (as a user would close it or press Ctrl-C; a program that runs away fails
-// its test instead of hanging it); -1 waits for good.
+// and it has a handler for the signal, or at the latest 20 s after its
+// start (as a user would close it or press Ctrl-C; a program that runs away
+// fails its test instead of hanging it); -1 waits for good.
 ProgramResult runProgram(const std::string& program, const std::vector<std::string>& args,
                          const std::vector<std::string>& env = {}, double stopAfter = 120,
                          int stopSignal = SIGTERM);

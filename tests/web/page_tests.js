@@ -107,8 +107,7 @@ async function checkPicture(file, folder) {
 
 // The pixels of the greeting row unlike its first (the background), as a
 // string of 0 and 1: the shape of the text shown.
-async function greetingShape(page) {
-  const canvas = await canvasPixels(page);
+function greetingShape(canvas) {
   const background = pixelAt(canvas, 0, greetingRows[0]);
   let shape = '';
   for (let y = greetingRows[0]; y <= greetingRows[1]; ++y)
@@ -116,23 +115,25 @@ async function greetingShape(page) {
   return shape;
 }
 
+// The water's colours repeat every three steps (a little over 0.6 s), so
+// the canvas is read as often as it can be, never on a grid that could
+// meet the same phase each time; the test ends as soon as both are seen.
 test('the card page shows the simulated card; its greeting changes and its water moves',
     async () => {
       const {page, water} = await checkPicture(pageFile, assets);
+      const first = await canvasPixels(page);
       const shapes = new Set();
       let waterMoved = false;
-      let before = await canvasPixels(page);
-      for (let i = 0; i < 16; ++i) {
-        await sleep(500);
+      const deadline = Date.now() + 15000;
+      while (!(waterMoved && shapes.size >= 2) && Date.now() < deadline) {
         const now = await canvasPixels(page);
-        if (water.some((w, k) => w && now.readUInt32BE(k * 4) !== before.readUInt32BE(k * 4)))
+        if (water.some((w, k) => w && now.readUInt32BE(k * 4) !== first.readUInt32BE(k * 4)))
           waterMoved = true;
-        before = now;
-        const shape = await greetingShape(page);
+        const shape = greetingShape(now);
         if (shape.includes('1')) shapes.add(shape);
       }
       assert.ok(waterMoved, 'the water colours never moved');
-      assert.ok(shapes.size >= 2, `${shapes.size} greeting lines shown in 8 s`);
+      assert.ok(shapes.size >= 2, `${shapes.size} greeting lines shown in 15 s`);
       await page.close();
     });
 
