@@ -78,13 +78,19 @@ TEST(WriteFile, ReplacesARegularFileWholeAndKeepsItsMode) {
   struct stat info {};
   ASSERT_EQ(stat("out.txt", &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0640u);
+  // A new file gets the mode the umask leaves, and its owner always reads it.
+  const mode_t mask = umask(0277);
+  ASSERT_TRUE(writeWholeFile("new.txt", "x", error)) << error;
+  umask(mask);
+  ASSERT_EQ(stat("new.txt", &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0600u);
   // A link is written through: the link stays, its file changes.
   writeText("real.txt", "old");
   fs::create_symlink("real.txt", "link.txt");
   ASSERT_TRUE(writeWholeFile("link.txt", "through", error)) << error;
   EXPECT_TRUE(fs::is_symlink("link.txt"));
   EXPECT_EQ(readText("real.txt"), "through");
-  EXPECT_EQ(names(), (std::vector<std::string>{"link.txt", "out.txt", "real.txt"}));
+  EXPECT_EQ(names(), (std::vector<std::string>{"link.txt", "new.txt", "out.txt", "real.txt"}));
 }
 
 TEST(WriteFile, RefusesWhatIsNotAFileAndLeavesItAlone) {

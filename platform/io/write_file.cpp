@@ -133,7 +133,9 @@ bool outputOpen(OutputFile& out, const std::string& path, std::string& error) {
   out.path = path;
   const std::string target = resolvedTarget(path);
   struct stat info {};
-  mode_t mode = 0666 & ~currentUmask();
+  // The owner always reads and writes what it wrote (the browser build's
+  // umask reports every bit masked).
+  mode_t mode = (0666 & ~currentUmask()) | S_IRUSR | S_IWUSR;
   if (stat(target.c_str(), &info) == 0) {
     if (!S_ISREG(info.st_mode)) {
       out.refused = true;
