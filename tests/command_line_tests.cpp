@@ -3,6 +3,7 @@
 // another option refused with one line and status 2, runtime faults with
 // status 1, and an interrupt with 130. One table of commands and what each
 // must do: its status, its one line on stderr, the files it writes or not.
+// Test file labels: none
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -422,6 +423,7 @@ TEST(CommandLines, UnwritableFilesEndWithStatusOne) {
 
 // Ctrl-C (SIGINT) and SIGTERM end the live card through its exit fade and
 // the player at once, each with status 130.
+// Test labels: threads
 TEST(CommandLines, InterruptsEndWith130) {
   ProgramFolder folder;
   const std::vector<std::string> env = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};

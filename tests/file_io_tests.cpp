@@ -1,6 +1,7 @@
 // The one reader and the one writer every program uses: what they refuse,
 // what a failure leaves (the target as it was, no temporary file), and the
 // last handler and the interrupt watchdog that end a program on one line.
+// Test file labels: none
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>

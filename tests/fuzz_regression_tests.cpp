@@ -2,6 +2,7 @@
 // replayed through the same entries as the fuzz programs: each must reach
 // its entry's documented outcome, here under the normal compiler and, in
 // the asan build, under the sanitizers too.
+// Test file labels: none
 #include <gtest/gtest.h>
 
 #include <algorithm>

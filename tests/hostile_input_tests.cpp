@@ -7,6 +7,7 @@
 // changed apart from what the row allows (no file lost, no temporary file
 // left). The programs are stopped by the harness after 10 s: a hang fails
 // its row rather than the whole suite.
+// Test file labels: none
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/socket.h>

@@ -1,6 +1,7 @@
 // The player run as a program: its options and errors, its music log, a
 // music log against the reviewed one in tests/golden, and the live sound
 // through an audio driver that writes to a file against the rendered WAV.
+// Test file labels: none
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
@@ -140,6 +141,7 @@ TEST(Larkplay, FaultsEndWithOneLine) {
 
 // Playing live (SDL's dummy audio device), the player runs until it is
 // stopped: SIGTERM ends it with status 130 after the music it played.
+// Test labels: threads
 TEST(Larkplay, StoppedByASignalEndsWith130) {
   SongFolder folder;
   const ProgramResult run =
@@ -272,6 +274,7 @@ size_t firstSound(const std::vector<int16_t>& samples) {
 // paused before the music starts, so the file's sound starts that much later.
 // Four seconds (played in real time, so kept short) are some 200 music
 // events of the song at its tempo of 255.
+// Test labels: threads
 TEST(Larkplay, LiveSoundEqualsTheRender) {
   SongFolder folder;
   constexpr int seconds = 4;
@@ -521,6 +524,7 @@ TEST(Larkplay, StatusLineFitsTheTerminalAndTellsTheLoop) {
 // On a terminal the status line shows the song's title and, once it has come
 // round, its length; space pauses the music (no event runs while it stands)
 // and q ends the player. The song: ten rows at speed 2, 0.41 s long.
+// Test labels: threads
 TEST(Larkplay, TerminalKeysPauseAndQuit) {
   SongFolder folder;
   S3mModule module;

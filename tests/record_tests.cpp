@@ -3,6 +3,7 @@
 // simulated machine's screenshot of the same moment, the sound must start
 // with the first note's music event, and a card's own greeting must be what
 // the video shows. The videos are kept short and small.
+// Test file labels: none
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -235,6 +236,7 @@ struct SongFolder : CardFolder {
 
 }  // namespace
 
+// Test labels: threads (the video writer makes and encodes frames on threads)
 TEST(Record, StreamsAreWhatTheOptionsAsk) {
   struct Case {
     std::string program;
@@ -594,6 +596,7 @@ TEST(Record, AFileThatCannotBeWrittenEndsItBeforeAnyWork) {
 
 // A card file the card cannot show, or a recording stopped half-way, leaves
 // no video behind, not even a partial one.
+// Test labels: threads (the video writer makes and encodes frames on threads)
 TEST(Record, AFailedOrStoppedRecordingLeavesNoFile) {
   {
     RecordFolder folder;

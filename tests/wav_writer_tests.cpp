@@ -1,5 +1,6 @@
 // WAV files as written: a 16-bit PCM header whose sizes match the data, and
 // the samples back as they went in.
+// Test file labels: web
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 

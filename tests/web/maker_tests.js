@@ -162,6 +162,23 @@ test('the maker makes from a photo the card larkconvert and larkpack make, in ev
       assert.deepStrictEqual(stillDifferences(canvas, sims).slice(0, 10), []);
       assert.deepStrictEqual(card.errors, []);
       await card.close();
+
+      // The video: 15 s with sound, its frame at 7 s the simulated card's.
+      await page.click('#download-video');
+      await waitInPage(page, () => larkMaker.downloads.some((d) => /^card\.(mp4|webm)$/.test(d.name)),
+          150000);
+      const name = await page.evaluate(() =>
+        larkMaker.downloads.find((d) => /^card\.(mp4|webm)$/.test(d.name)).name);
+      const videoFile = path.join(work, name);
+      fs.writeFileSync(videoFile, await downloaded(page, name));
+      checkVideoStreams(videoFile);
+      // The frame as raw RGB: a PNG from ffmpeg carries the video's colour
+      // tags, which a browser would apply when decoding it.
+      const frame = execFileSync('ffmpeg', ['-v', 'error', '-i', videoFile, '-ss', '7',
+        '-frames:v', '1', '-f', 'rawvideo', '-pix_fmt', 'rgb24', '-'], {maxBuffer: 1 << 23});
+      const [at7] = await simulatedScreens(folder, page, [7]);
+      const db = psnr(frame, at7);
+      assert.ok(db >= 40, `the frame at 7 s is ${db.toFixed(1)} dB from the simulated screen`);
       assert.deepStrictEqual(page.errors, []);
       await page.close();
     });
@@ -245,6 +262,40 @@ async function checkGreetingRow(address, folder) {
     for (let x = 0; x < 640; ++x)
       assert.strictEqual(pixelAt(canvas, x, y), pixelAt(held, x, y), `greeting pixel ${x},${y}`);
   return card;
+}
+
+// The video's streams: H.264 with AAC (or Opus) in an MP4, or VP9 (or VP8)
+// with Opus in a WebM, 1280 x 960 at 60 frames a second, 15 s long.
+function checkVideoStreams(file) {
+  const probe = JSON.parse(execFileSync('ffprobe', ['-v', 'error', '-show_entries',
+    'stream=codec_type,codec_name,width,height,r_frame_rate:format=duration', '-of', 'json',
+    file]).toString());
+  const video = probe.streams.find((s) => s.codec_type === 'video');
+  const audio = probe.streams.find((s) => s.codec_type === 'audio');
+  const mp4 = file.endsWith('.mp4');
+  assert.ok(video && audio, 'a video and a sound stream');
+  assert.ok(mp4 ? video.codec_name === 'h264' : ['vp9', 'vp8'].includes(video.codec_name),
+      video.codec_name);
+  assert.ok(mp4 ? ['aac', 'opus'].includes(audio.codec_name) : audio.codec_name === 'opus',
+      audio.codec_name);
+  assert.deepStrictEqual([video.width, video.height, video.r_frame_rate], [1280, 960, '60/1']);
+  const seconds = Number(probe.format.duration);
+  assert.ok(Math.abs(seconds - 15) < 0.1, `${seconds} s long`);
+}
+
+// The peak signal-to-noise ratio in dB of a 1280 x 960 RGB frame against a
+// 640 x 480 RGBA screen shown at twice its size, over the colour components.
+function psnr(frame, screen) {
+  assert.strictEqual(frame.length, 1280 * 960 * 3);
+  let sum = 0;
+  for (let y = 0; y < 960; ++y)
+    for (let x = 0; x < 1280; ++x)
+      for (let c = 0; c < 3; ++c) {
+        const d = frame[(y * 1280 + x) * 3 + c] - screen[((y >> 1) * 640 + (x >> 1)) * 4 + c];
+        sum += d * d;
+      }
+  const mse = sum / (1280 * 960 * 3);
+  return mse === 0 ? Infinity : 10 * Math.log10(255 * 255 / mse);
 }
 
 const base64url = (text) => Buffer.from(text, 'utf8').toString('base64url');

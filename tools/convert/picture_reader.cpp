@@ -1,9 +1,11 @@
 #include "tools/convert/picture_reader.h"
 
+#include <libexif/exif-data.h>
 #include <png.h>
 #include <setjmp.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -12,6 +14,8 @@
 
 // jpeglib.h needs FILE and size_t declared first.
 #include <jpeglib.h>
+
+#include "tools/convert/convert.h"
 
 namespace {
 
@@ -24,13 +28,6 @@ struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
-
-// A row with alpha laid over white: colour x alpha + 255 x (1 - alpha).
-void overWhite(const uint8_t* rgba, int width, uint8_t* rgb) {
-  for (int x = 0; x < width; ++x, rgba += 4, rgb += 3)
-    for (int c = 0; c < 3; ++c)
-      rgb[c] = static_cast<uint8_t>((rgba[c] * rgba[3] + 255 * (255 - rgba[3]) + 127) / 255);
-}
 
 }  // namespace
 
@@ -121,7 +118,7 @@ bool readPng(std::FILE* file, const std::string& path, const PictureSize& size,
   read->width = static_cast<int>(png_get_image_width(png, info));
   read->height = static_cast<int>(png_get_image_height(png, info));
   read->channels = png_get_channels(png, info);
-  const bool sized = size(read->width, read->height, error);
+  const bool sized = size(read->width, read->height, 1, error);
   if (sized) pngRows(png, *read, row);
   png_destroy_read_struct(&png, &info, nullptr);
   return sized;
@@ -153,6 +150,28 @@ struct JpegRead {
   std::vector<uint8_t> decoded, rgb;
 };
 
+// The orientation tag (1-8) of the EXIF block a camera puts in the APP1
+// marker; 1 when there is none or it holds something else. libexif reads the
+// block.
+int exifOrientation(const jpeg_decompress_struct& info) {
+  for (jpeg_saved_marker_ptr marker = info.marker_list; marker; marker = marker->next) {
+    if (marker->marker != JPEG_APP0 + 1 || marker->data_length < 6 ||
+        std::memcmp(marker->data, "Exif\0\0", 6) != 0)
+      continue;
+    ExifData* exif = exif_data_new();
+    if (!exif) return 1;
+    exif_data_unset_option(exif, EXIF_DATA_OPTION_FOLLOW_SPECIFICATION);
+    exif_data_load_data(exif, marker->data, marker->data_length);
+    int orientation = 1;
+    if (ExifEntry* entry = exif_content_get_entry(exif->ifd[EXIF_IFD_0], EXIF_TAG_ORIENTATION);
+        entry && entry->format == EXIF_FORMAT_SHORT && entry->components == 1 && entry->data)
+      orientation = exif_get_short(entry->data, exif_data_get_byte_order(exif));
+    exif_data_unref(exif);
+    return orientation >= 1 && orientation <= 8 ? orientation : 1;
+  }
+  return 1;
+}
+
 // CMYK as Adobe writes it (inverted): each colour scaled by the black.
 void rgbFromCmyk(const uint8_t* cmyk, int width, uint8_t* rgb) {
   for (int x = 0; x < width; ++x, cmyk += 4, rgb += 3)
@@ -174,17 +193,19 @@ bool readJpeg(std::FILE* file, const std::string& path, const PictureSize& size,
   jpeg_create_decompress(&info);
   jpeg_stdio_src(&info, file);
   info.mem->max_memory_to_use = decoderMemory;
+  jpeg_save_markers(&info, JPEG_APP0 + 1, 0xFFFF);
   jpeg_read_header(&info, TRUE);
   if (!pictureSizeAllowed(path, info.image_width, info.image_height, error, budget)) {
     jpeg_destroy_decompress(&info);
     return false;
   }
+  const int orientation = exifOrientation(info);
   const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
   info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
   jpeg_start_decompress(&info);
   const int width = static_cast<int>(info.output_width);
   const int height = static_cast<int>(info.output_height);
-  if (!size(width, height, error)) {
+  if (!size(width, height, orientation, error)) {
     jpeg_destroy_decompress(&info);
     return false;
   }
@@ -225,8 +246,31 @@ bool readPictureRows(const std::string& path, const PictureSize& size, const Pic
   return readPictureStream(file.get(), path, size, row, error, picturePixelBudget);
 }
 
+namespace {
+
+// An EXIF block holding only the orientation tag, made by libexif; its bytes
+// start with the "Exif" header an APP1 marker carries.
+std::vector<uint8_t> orientationBlock(int orientation) {
+  ExifData* exif = exif_data_new();
+  exif_data_set_byte_order(exif, EXIF_BYTE_ORDER_INTEL);
+  ExifEntry* entry = exif_entry_new();
+  exif_content_add_entry(exif->ifd[EXIF_IFD_0], entry);
+  exif_entry_initialize(entry, EXIF_TAG_ORIENTATION);
+  exif_set_short(entry->data, EXIF_BYTE_ORDER_INTEL, static_cast<ExifShort>(orientation));
+  exif_entry_unref(entry);
+  unsigned char* data = nullptr;
+  unsigned int length = 0;
+  exif_data_save_data(exif, &data, &length);
+  std::vector<uint8_t> block(data, data + length);
+  std::free(data);
+  exif_data_unref(exif);
+  return block;
+}
+
+}  // namespace
+
 bool writeJpeg(const std::string& path, int width, int height, const uint8_t* rgb, int quality,
-               std::string& error) {
+               std::string& error, int orientation) {
   const File file(std::fopen(path.c_str(), "wb"));
   if (!file) return error = path + ": " + std::strerror(errno), false;
   jpeg_compress_struct info;
@@ -241,6 +285,10 @@ bool writeJpeg(const std::string& path, int width, int height, const uint8_t* rg
   jpeg_set_defaults(&info);
   jpeg_set_quality(&info, quality, TRUE);
   jpeg_start_compress(&info, TRUE);
+  if (orientation != 0) {
+    const std::vector<uint8_t> block = orientationBlock(orientation);
+    jpeg_write_marker(&info, JPEG_APP0 + 1, block.data(), static_cast<unsigned>(block.size()));
+  }
   while (info.next_scanline < info.image_height) {
     auto* line = const_cast<JSAMPROW>(rgb + static_cast<size_t>(info.next_scanline) * width * 3);
     jpeg_write_scanlines(&info, &line, 1);

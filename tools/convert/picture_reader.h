@@ -8,8 +8,11 @@
 #include <functional>
 #include <string>
 
-// Called once the size is known; false (with error set) stops the read.
-using PictureSize = std::function<bool(int width, int height, std::string& error)>;
+// Called once the size is known, with the size as stored and the file's
+// orientation (the EXIF tag's 1-8 of a JPEG; 1 for upright and for PNG):
+// how the stored rows are turned to show the picture. False (with error set)
+// stops the read.
+using PictureSize = std::function<bool(int width, int height, int orientation, std::string& error)>;
 // Called for every row, top first: width x 3 bytes.
 using PictureRow = std::function<void(int y, const uint8_t* rgb)>;
 
@@ -38,6 +41,7 @@ bool readPictureStream(std::FILE* file, const std::string& path, const PictureSi
                        const PictureRow& row, std::string& error, uint64_t budget);
 
 // Writes an 8-bit RGB picture as a baseline JPEG (tests and benchmarks make
-// their photos with it).
+// their photos with it); an orientation other than 0 is written as the EXIF
+// orientation tag, as a camera does.
 bool writeJpeg(const std::string& path, int width, int height, const uint8_t* rgb, int quality,
-               std::string& error);
+               std::string& error, int orientation = 0);

@@ -164,6 +164,7 @@ var larkMaker = (function () {
   function setPhoto(file) {
     if (!file) return;
     status('Reading ' + file.name + '…');
+    var started = performance.now();
     decode(file).then(function (bitmap) {
       if (bitmap.width < 64 || bitmap.height < 40) {
         showProblems('photo', ['the photo is ' + bitmap.width + ' x ' + bitmap.height +
@@ -173,6 +174,7 @@ var larkMaker = (function () {
       }
       photo = {bitmap: bitmap, width: bitmap.width, height: bitmap.height,
         rgba: bitmapRgba(bitmap), name: file.name};
+      maker.decodeMs = performance.now() - started;
       crop = {zoom: 1, cx: bitmap.width / 2, cy: bitmap.height / 2, moved: false};
       $('zoom').value = 1;
       newWater();
@@ -523,6 +525,7 @@ var larkMaker = (function () {
         if (buildCard(wanted)) {
           ++maker.builds;
           play();
+          if (!maker.firstCardMs) maker.firstCardMs = performance.now();
         }
       } finally {
         maker.busy = 0;
@@ -564,8 +567,184 @@ var larkMaker = (function () {
     });
     save('card.zip', new Blob([fflate.zipSync(entries, {level: 6})], {type: 'application/zip'}));
   });
+  // The video: the card run on the simulated machine in the module, its
+  // frames and sound encoded by the browser (WebCodecs) and put in a file by
+  // mediabunny. MP4 (H.264 and AAC) where the browser encodes both, else
+  // WebM (VP9 and Opus); where VP9 is far too slow, MP4 with H.264 and Opus
+  // (or WebM with VP8 and Opus).
+  var video = {seconds: 15, fps: 60, scale: 2, bitrate: 12e6, latency: 'realtime', codec: '',
+    bitrateMode: 'variable'};
+  // The module's frames are BT.709 in the limited range.
+  var videoColours = {primaries: 'bt709', transfer: 'bt709', matrix: 'bt709', fullRange: false};
+  function chooseVideoFormat(width, height) {
+    var MB = Mediabunny;
+    var size = {width: width, height: height};
+    var mp4 = function (audio) {
+      return {name: 'card.mp4', type: 'video/mp4', video: 'avc', audio: audio,
+        format: new MB.Mp4OutputFormat({fastStart: 'in-memory'})};
+    };
+    var webm = function (codec) {
+      return {name: 'card.webm', type: 'video/webm', video: codec, audio: 'opus',
+        format: new MB.WebMOutputFormat()};
+    };
+    return Promise.all([MB.canEncodeVideo('avc', size),
+      MB.canEncodeAudio('aac', {numberOfChannels: 1, sampleRate: 48000}),
+      MB.canEncodeVideo('vp9', size), MB.canEncodeVideo('vp8', size)]).then(function (can) {
+      if (can[0] && can[1]) return mp4('aac');
+      var slowVp9 = can[2] ? vp9Speed(width, height) : Promise.resolve(0);
+      return slowVp9.then(function (fps) {
+        maker.vp9Fps = fps;
+        if (fps >= video.fps / 3) return webm('vp9');
+        // Where VP9 is far too slow (Firefox ESR encodes it at a few frames
+        // a second), H.264 with Opus in an MP4, else VP8 in a WebM.
+        if (can[0]) return mp4('opus');
+        return can[3] ? webm('vp8') : null;
+      });
+    });
+  }
+  // Frames a second this browser's VP9 encoder manages on a frame of the
+  // card: some encode it in software far slower than real time (Firefox
+  // ESR takes minutes for the video), and VP8 then takes its place.
+  function vp9Speed(width, height) {
+    var frame = M._makerFrame(Math.floor(M._makerFrameCount() / 2), video.scale);
+    var pixels = M.HEAPU8.slice(frame, frame + width * height * 3 / 2);
+    var count = 8;
+    var done = 0;
+    return new Promise(function (resolve) {
+      var encoder = new VideoEncoder({output: function () {
+        ++done;
+      }, error: function () {
+        resolve(0);
+      }});
+      encoder.configure({codec: 'vp09.00.40.08', width: width, height: height, bitrate: 12e6,
+        framerate: video.fps, latencyMode: 'realtime'});
+      var started = performance.now();
+      for (var k = 0; k < count; ++k) {
+        pixels[k * 4] ^= 0x10;  // frames that differ, as the card's do
+        var f = new VideoFrame(pixels, {format: 'I420', codedWidth: width, codedHeight: height,
+          timestamp: k * 1e6 / video.fps, colorSpace: videoColours});
+        encoder.encode(f, {keyFrame: k === 0});
+        f.close();
+      }
+      encoder.flush().then(function () {
+        var seconds = (performance.now() - started) / 1000;
+        encoder.close();
+        resolve(done / Math.max(seconds, 1e-3));
+      }, function () {
+        resolve(0);
+      });
+    });
+  }
+  // The chip's samples at 48 kHz, the rate both audio codecs take,
+  // converted by the browser's own resampler.
+  function soundAt48k(samples, rate) {
+    if (!samples.length || typeof OfflineAudioContext === 'undefined') return Promise.resolve(null);
+    var length = Math.round(samples.length * 48000 / rate);
+    var context = new OfflineAudioContext(1, length, 48000);
+    var buffer = context.createBuffer(1, samples.length, rate);
+    var channel = buffer.getChannelData(0);
+    for (var i = 0; i < samples.length; ++i) channel[i] = samples[i] / 32768;
+    var source = context.createBufferSource();
+    source.buffer = buffer;
+    source.connect(context.destination);
+    source.start();
+    return context.startRendering().then(function (rendered) {
+      return rendered.getChannelData(0);
+    });
+  }
+  function makeVideo() {
+    var MB = Mediabunny;
+    var width = 640 * video.scale;
+    var height = 480 * video.scale;
+    var started = performance.now();
+    var button = $('download-video');
+    var progress = $('video-progress');
+    if (typeof VideoEncoder === 'undefined') {
+      showProblems('take', ['this browser cannot make videos (it has no video encoder); ' +
+          'the card folder makes one with larkcard --record']);
+      return Promise.resolve(null);
+    }
+    button.disabled = true;
+    progress.hidden = false;
+    progress.value = 0;
+    status('Running the card for the video…');
+    ++maker.busy;
+    var format = null;
+    // The run first: a frame of it measures the encoder.
+    return new Promise(function (resolve) {
+      setTimeout(resolve, 20);
+    }).then(function () {
+      var ok = withString(cardFolder, function (folder) {
+        return M._makerRecord(folder, video.seconds, video.fps);
+      });
+      if (!ok) throw new Error(M.UTF8ToString(M._makerVideoError()));
+      return video.format ? video.format() : chooseVideoFormat(width, height);
+    }).then(function (chosen) {
+      format = chosen;
+      if (!format) throw new Error('this browser encodes neither H.264 nor VP9 or VP8 video');
+      var count = M._makerSoundCount();
+      var samples = new Int16Array(M.HEAP16.buffer, M._makerSound(), count).slice();
+      return soundAt48k(samples, M._makerSoundRate());
+    }).then(function (sound) {
+      var output = new MB.Output({format: format.format, target: new MB.BufferTarget()});
+      var frames = new MB.VideoSampleSource({codec: video.codec || format.video,
+        bitrate: video.bitrate, bitrateMode: video.bitrateMode, keyFrameInterval: 5,
+        latencyMode: video.latency});
+      output.addVideoTrack(frames, {frameRate: video.fps});
+      var audio = null;
+      if (sound) {
+        audio = new MB.AudioSampleSource({codec: format.audio, bitrate: 128e3});
+        output.addAudioTrack(audio);
+      }
+      var total = M._makerFrameCount();
+      var k = 0;
+      status('Encoding the video…');
+      var next = function () {
+        if (k === total) return Promise.resolve();
+        var at = M._makerFrame(k, video.scale);
+        var sample = new MB.VideoSample(M.HEAPU8.subarray(at, at + width * height * 3 / 2), {
+          format: 'I420', codedWidth: width, codedHeight: height, colorSpace: videoColours,
+          timestamp: k / video.fps, duration: 1 / video.fps});
+        ++k;
+        if (k % 30 === 0) progress.value = k / total;
+        return frames.add(sample).then(function () {
+          sample.close();
+          return next();
+        });
+      };
+      return output.start().then(function () {
+        var sounds = Promise.resolve();
+        if (audio) {
+          var whole = new MB.AudioSample({data: sound, format: 'f32', numberOfChannels: 1,
+            sampleRate: 48000, timestamp: 0});
+          sounds = audio.add(whole).then(function () {
+            whole.close();
+          });
+        }
+        return Promise.all([next(), sounds]);
+      }).then(function () {
+        return output.finalize();
+      }).then(function () {
+        maker.videoMs = performance.now() - started;
+        var blob = new Blob([output.target.buffer], {type: format.type});
+        save(format.name, blob);
+        showProblems('take', []);
+        return blob;
+      });
+    }).catch(function (e) {
+      showProblems('take', ['the video could not be made: ' + (e && e.message ? e.message : e)]);
+      return null;
+    }).finally(function () {
+      button.disabled = false;
+      progress.hidden = true;
+      status('');
+      maker.busy = 0;
+    });
+  }
+  maker.makeVideo = makeVideo;
+  maker.video = video;
   $('download-video').addEventListener('click', function () {
-    if (maker.files && window.larkVideo) window.larkVideo.make(maker, M, save, showProblems, status);
+    if (maker.files) makeVideo();
   });
 
   // ---- Start ---------------------------------------------------------------
@@ -573,6 +752,7 @@ var larkMaker = (function () {
   drawCrop();
   LarkMaker().then(function (module) {
     M = module;
+    maker.readyMs = performance.now();
     M.FS.writeFile('/template.html', latin1Bytes(data.template));
     M.FS.mkdir('/songs');
     maker.ready = true;

@@ -42,19 +42,27 @@ bool isRegularFile(const std::string& path) {
 
 }  // namespace
 
-bool readCardFolder(const std::string& folder, std::vector<CardFile>& files, std::string& error) {
+bool readCardFolder(const std::string& folder, std::vector<CardFile>& files, std::string& error,
+                    const std::string& ownFolder) {
   files.clear();
-  const auto add = [&](const char* name) {
+  // Without a palette file the folder is the card's own picture (and song,
+  // where it has none) with the files it has.
+  const bool own = !ownFolder.empty() && !isRegularFile(folder + "/" + requiredFiles[0]);
+  const auto add = [&](const char* name, const std::string& from) {
     files.emplace_back(name, "");
-    if (readWholeFile(folder + "/" + name, cardFileLimit, files.back().second, error)) return true;
+    if (readWholeFile(from + "/" + name, cardFileLimit, files.back().second, error)) return true;
     // The card's own files are named as the card names them.
-    error = name + error.substr(std::min(error.size(), folder.size() + 1 + std::strlen(name)));
+    error = name + error.substr(std::min(error.size(), from.size() + 1 + std::strlen(name)));
     return false;
   };
   for (const char* name : requiredFiles)
-    if (!add(name)) return false;
-  for (const char* name : optionalFiles)
-    if (isRegularFile(folder + "/" + name) && !add(name)) return false;
+    if (!add(name, own ? ownFolder : folder)) return false;
+  for (const char* name : optionalFiles) {
+    const bool here = isRegularFile(folder + "/" + name);
+    const bool theCards =
+        own && std::string(name) != greetingFileName && isRegularFile(ownFolder + "/" + name);
+    if ((here || theCards) && !add(name, here ? folder : ownFolder)) return false;
+  }
   // The greeting goes in laid out, with the glyphs it needs.
   if (files.back().first != greetingFileName) return true;
   PageGreeting greeting;

@@ -23,12 +23,14 @@ const char usage[] =
     "Usage: larkpack FOLDER -o CARD.html [--template PAGE.html]\n"
     "Writes one web page that plays the card in FOLDER (image.pal, screenh.dat,\n"
     "screenl.dat, and adlib.s3m, effects.s3m and greeting.txt where there are).\n"
+    "A FOLDER without image.pal is the card's own picture (and song, unless it\n"
+    "has its own) with the files it does have, such as a greeting.txt.\n"
     "The folder is read as the card reads it: a folder the card would refuse\n"
     "gets the card's own message and no page.\n"
     "\n"
     "Options:\n"
     "  -o CARD.html          the page to write\n"
-    "  --template PAGE.html  the card page to start from (default: the built\n"
+    "  --template PAGE.html  the card page to start from (default: the installed\n"
     "                        larkcard.html)\n"
     "  -h, --help            this text\n"
     "  --version             the program's version\n"
@@ -49,28 +51,32 @@ std::string absolutePath(const std::string& path) {
   return getcwd(here, sizeof here) ? std::string(here) + "/" + path : path;
 }
 
-// The page to start from: the one named, else the built card page.
+// The page to start from: the one named, else the installed card page (the
+// web build's cmake --install puts it beside the programs, in
+// <prefix>/share/larkcard); "" when there is none.
 std::string templatePath(const std::string& given) {
   if (!given.empty()) return given;
+  std::vector<std::string> candidates;
   char exe[4096] = {};
   const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
   if (n > 0) {
     std::string folder(exe, static_cast<size_t>(n));
     folder.erase(folder.rfind('/'));
-    for (const std::string& candidate :
-         {folder + "/larkcard.html", folder + "/../share/larkcard/larkcard.html"})
-      if (access(candidate.c_str(), R_OK) == 0) return candidate;
+    candidates = {folder + "/larkcard.html", folder + "/../share/larkcard/larkcard.html"};
   }
-  return LARK_WEB_PAGE;
+  candidates.push_back(std::string(LARK_DATA_DIR) + "/larkcard.html");
+  for (const std::string& candidate : candidates)
+    if (access(candidate.c_str(), R_OK) == 0) return candidate;
+  return "";
 }
 
 // Reads the card's files as the card does at its start, in the current
-// directory only, on the simulated machine (nothing shown, no sound); a
-// fault ends the program with the card's message.
+// directory (a folder without a picture: the card's own picture with the
+// folder's other files), on the simulated machine (nothing shown, no
+// sound); a fault ends the program with the card's message.
 bool checkCard(std::string& error) {
   PlatformOptions options;
   options.simulated = true;
-  options.bundledFiles = false;
   options.sim.defaultKey = false;
   if (!platformStart("larkpack", options, false, nullptr, error)) return false;
   fillGreetingLines();
@@ -111,12 +117,14 @@ int pack(int argc, char** argv) {
   const std::string outputName = output;
   output = absolutePath(output);
   page = templatePath(page);
+  if (page.empty())
+    return fail("no card page: install the web build's larkcard.html or give --template PAGE.html");
   std::string html;
   if (!readWholeFile(page, pageLimit, html, error)) return fail("the card page " + error);
   if (chdir(folder.c_str()) != 0) return fail("cannot open the folder " + folder);
   if (!checkCard(error)) return fail(error);
   std::vector<CardFile> files;
-  if (!readCardFolder(".", files, error)) return fail(error);
+  if (!readCardFolder(".", files, error, bundledFolder("image.pal"))) return fail(error);
   if (!fillCardPage(html, files)) return fail(page + " is not a card page");
   if (!writeWholeFile(output, html, error))
     return fail(error.replace(0, ("cannot write " + output).size(), "cannot write " + outputName));
