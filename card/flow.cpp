@@ -19,13 +19,11 @@ bool mainLoopPass() {
 
 void runCard(const SoundSteps* sound) {
   fillGreetingLines();
-  if (sound) {
-    soundEnabled = true;
-    if (soundEnabled && sound->initSound() < 0) soundEnabled = false;
-  }
+  // The sound flag is on with sound steps, until the engine's start fails.
+  soundEnabled = sound && sound->initSound() >= 0;
   loadPalette();
   drawPicture();
-  if (sound && soundEnabled) sound->loadModule("adlib.s3m");
+  if (soundEnabled) sound->loadModule("adlib.s3m");
   fadeIn();
   captureWaterColours();
   startGreeting();
@@ -33,6 +31,6 @@ void runCard(const SoundSteps* sound) {
   }
   fadeOut();
   clearScreen();
-  if (sound && soundEnabled) sound->stopMusic();
+  if (soundEnabled) sound->stopMusic();
   setTextMode();
 }

@@ -30,7 +30,7 @@ constexpr int textRows = 30;
 constexpr int textColumns = 80;
 
 void setGraphicsMode();  // 640x480, 16 colours, colour k shown with DAC entry k
-void setTextMode();      // 80x25 text; loads the standard text colours
+void setTextMode();      // the text screen: cleared, in the standard text colours
 void clearScreen();      // every pixel colour 0
 // Filled rectangle, corners inclusive, clipped to the screen.
 void fillRect(int x1, int y1, int x2, int y2, int colour);

@@ -10,6 +10,11 @@
 #include "platform/run_status.h"
 #include "platform/sim/sim_options.h"
 
+// The folder of the card's own files (installed beside the program, where
+// the build installs them, or the source tree's) that holds name; "" when
+// none does. The tools take the card's own picture and songs from there.
+std::string bundledFolder(const char* name);
+
 struct PlatformOptions {
   bool simulated = false;
   // The card's files come from the bundled folder when the current one has

@@ -64,5 +64,3 @@ bool videoSound(VideoWriter& writer, const int16_t* samples, int count, std::str
 bool videoFinish(VideoWriter* writer, std::string& error);
 // Removes the temporary file and frees the writer (an interrupted recording).
 void videoDiscard(VideoWriter* writer);
-// The temporary file's name while the writer is open.
-std::string videoTemporaryPath(const VideoWriter& writer);

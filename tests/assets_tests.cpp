@@ -1,5 +1,6 @@
 // The card's picture files: the layouts the tools write, and the committed
 // pictures (assets/ and the test card) equal to what their tools make afresh.
+// Test file labels: none
 #include <gtest/gtest.h>
 
 #include <string>

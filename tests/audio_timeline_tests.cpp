@@ -1,6 +1,7 @@
 // The audio timeline and a recorder's hooks on the simulated machine: the
 // render limit caps every render, a sink hears exactly what the WAV file
 // holds, and frames come at their moments with the display of that moment.
+// Test file labels: none
 #include <gtest/gtest.h>
 
 #include <algorithm>

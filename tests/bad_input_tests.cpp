@@ -12,6 +12,7 @@
 // jumps past the order list (music_sequencer_tests); no orders, markers
 // only, patterns of length 0 or above 32,767, rows and entries past the
 // pattern's bytes (music_pattern_tests).
+// Test file labels: none
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 

@@ -1,5 +1,6 @@
 // The palette file, both fades, the water rotation and the greeting line,
 // checked through the DAC writes the simulated machine traces.
+// Test file labels: web
 #include <gtest/gtest.h>
 
 #include <algorithm>

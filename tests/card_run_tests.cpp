@@ -1,4 +1,5 @@
 // Whole runs of the silent card on the simulated machine.
+// Test file labels: web
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -3,6 +3,7 @@
 // another option refused with one line and status 2, runtime faults with
 // status 1, and an interrupt with 130. One table of commands and what each
 // must do: its status, its one line on stderr, the files it writes or not.
+// Test file labels: none
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -260,8 +261,13 @@ TEST(CommandLines, OptionsEndNumbersAndOptionsThatNeedAnother) {
        "larkcard: unexpected argument --help" + retry,
        {},
        {}},
-      {"s3mdump", {"--", "--rows"}, 1, "s3mdump: cannot open --rows\n", {}, {}},
-      {"makesong", {"--", "--help", "x.s3m"}, 1, "--help: cannot read the score\n", {}, {"x.s3m"}},
+      {"s3mdump", {"--", "--rows"}, 1, "s3mdump: --rows: No such file or directory\n", {}, {}},
+      {"makesong",
+       {"--", "--help", "x.s3m"},
+       1,
+       "--help: No such file or directory\n",
+       {},
+       {"x.s3m"}},
       {"larkmute",
        {"--scale", "0x1"},
        2,
@@ -360,7 +366,7 @@ TEST(CommandLines, AttachedValuesAndNegativeNumbers) {
        {"shot.png", "t.txt"},
        {}},
       {"larkmute",
-       {"--sim-start", "-5", "--key-at", "1", "--trace", "t.txt"},
+       {"--trace-window", "-5", "5", "--key-at", "1", "--trace", "t.txt"},
        0,
        "",
        {"t.txt"},
@@ -384,32 +390,32 @@ TEST(CommandLines, UnwritableFilesEndWithStatusOne) {
       {"larkmute",
        {"--sim", "--key-at", "1", "--screenshot-at", "0.5", "/nonexistent/shot.png"},
        1,
-       "larkmute: cannot write screenshot /nonexistent/shot.png\n",
+       "larkmute: cannot write /nonexistent/shot.png: No such file or directory\n",
        {},
        {}},
       {"larkcard",
        {"--sim", "--key-at", "1", "--wav", "/nonexistent/run.wav", "--trace", "t.txt"},
        1,
-       "larkcard: cannot write /nonexistent/run.wav\n",
+       "larkcard: cannot write /nonexistent/run.wav: No such file or directory\n",
        {},
        {"t.txt"}},
       {"larkmute",
        {"--sim", "--trace", "/nonexistent/t.txt"},
        1,
-       "larkmute: cannot write trace /nonexistent/t.txt\n",
+       "larkmute: cannot write /nonexistent/t.txt: No such file or directory\n",
        {},
        {}},
       {"larkplay",
        {"song.s3m", "--wav", "/nonexistent/out.wav", "--fm-log", "fm.log"},
        1,
-       "larkplay: cannot write /nonexistent/out.wav\n",
+       "larkplay: cannot write /nonexistent/out.wav: No such file or directory\n",
        {},
        {}},
-      {"s3mdump", {"gone.s3m"}, 1, "s3mdump: cannot open gone.s3m\n", {}, {}},
+      {"s3mdump", {"gone.s3m"}, 1, "s3mdump: gone.s3m: No such file or directory\n", {}, {}},
       {"makepicture",
        {"--icon", "32", "/nonexistent/icon.png"},
        1,
-       "makepicture: /nonexistent/icon.png: No such file or directory\n",
+       "makepicture: cannot write /nonexistent/icon.png: No such file or directory\n",
        {},
        {}},
   });
@@ -417,6 +423,7 @@ TEST(CommandLines, UnwritableFilesEndWithStatusOne) {
 
 // Ctrl-C (SIGINT) and SIGTERM end the live card through its exit fade and
 // the player at once, each with status 130.
+// Test labels: threads
 TEST(CommandLines, InterruptsEndWith130) {
   ProgramFolder folder;
   const std::vector<std::string> env = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};

@@ -1,5 +1,6 @@
 // larkconvert: a user's picture made into card files that keep the colour
 // roles, scaled to cover the frame, and one-line errors for bad input.
+// Test file labels: none
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -14,6 +15,7 @@
 #include "tools/convert/convert.h"
 #include "tools/convert/picture_reader.h"
 #include "tools/convert/png_io.h"
+#include "tools/convert/songs.h"
 
 namespace {
 
@@ -108,23 +110,79 @@ TEST(Convert, WithoutAMaskNoWaterColoursAppear) {
 
 TEST(Convert, BandColoursComeFromTheTopAndBottomRows) {
   const ConvertedCard card = convertLake(true);
-  // Colour 0 from the blue sky, made nearly grey and not black, so that the
-  // greeting starts close to it.
+  // Colour 0 is a dark frame (how it lets the greeting be read is checked on
+  // the card's screen below).
   const CardColour c0 = card.palette[0];
-  const int c0Levels[3] = {c0.red, c0.green, c0.blue};
-  EXPECT_LE(*std::max_element(c0Levels, c0Levels + 3) - *std::min_element(c0Levels, c0Levels + 3),
-            6);
-  EXPECT_GE(*std::min_element(c0Levels, c0Levels + 3), 6);
-  EXPECT_LE(*std::max_element(c0Levels, c0Levels + 3), 24);
-  EXPECT_GT(c0.blue, c0.red) << "keeps a hint of the sky's blue";
-  // Colour 13 is the brown earth of the bottom rows (120, 70, 30 of 255).
-  EXPECT_NEAR(card.palette[13].red, 30, 1);
-  EXPECT_NEAR(card.palette[13].green, 17, 1);
-  EXPECT_NEAR(card.palette[13].blue, 7, 1);
+  EXPECT_LE(std::max({c0.red, c0.green, c0.blue}), 12);
+  // Colour 13 is the brown earth of the bottom rows (120, 70, 30 of 255) as
+  // the card shows it, at 0.9 of its levels: 120 / 255 x 63 / 0.9 = 33.
+  EXPECT_NEAR(card.palette[13].red, 33, 1);
+  EXPECT_NEAR(card.palette[13].green, 19, 1);
+  EXPECT_NEAR(card.palette[13].blue, 8, 1);
   EXPECT_EQ(pixelAt(card.picture, 320, 399), 13);
   EXPECT_EQ(card.palette[15].red, c0.red);
   EXPECT_EQ(card.palette[15].green, c0.green);
   EXPECT_EQ(card.palette[15].blue, c0.blue);
+}
+
+// WCAG's contrast ratio of two 8-bit sRGB colours.
+double wcagContrast(const uint8_t* a, const uint8_t* b) {
+  auto luminance = [](const uint8_t* c) {
+    double sum = 0;
+    const double weight[3] = {0.2126, 0.7152, 0.0722};
+    for (int k = 0; k < 3; ++k) {
+      const double s = c[k] / 255.0;
+      sum += weight[k] * (s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4));
+    }
+    return sum;
+  };
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Whatever the picture, the greeting of a made card can be read: on the
+// card's own screen, while the first line holds, its letters stand out from
+// the band behind them by at least 4.5:1.
+TEST(Convert, GreetingIsLegibleOnEveryPicture) {
+  struct Case {
+    const char* name;
+    uint8_t top[3], rest[3];  // the picture's top quarter and the rest
+  };
+  const Case cases[] = {
+      {"white", {255, 255, 255}, {255, 255, 255}},    {"black", {0, 0, 0}, {0, 0, 0}},
+      {"mid grey", {128, 128, 128}, {128, 128, 128}}, {"blue sky", {40, 90, 230}, {30, 120, 40}},
+      {"red", {230, 20, 20}, {200, 30, 30}},          {"yellow", {250, 240, 40}, {250, 220, 60}},
+      {"dark blue", {0, 0, 90}, {0, 0, 60}},          {"pale sky", {200, 220, 255}, {90, 60, 30}},
+  };
+  CardFolder folder;
+  const std::string text = "MMMM Happy New Year MMMM\n";
+  folder.write("greeting.txt", Bytes(text.begin(), text.end()));
+  for (const Case& c : cases) {
+    RgbImage picture{160, 100, std::vector<uint8_t>(160 * 100 * 3)};
+    for (size_t i = 0; i < 160 * 100; ++i)
+      std::memcpy(&picture.rgb[3 * i], i < 160 * 25 ? c.top : c.rest, 3);
+    const std::string path = writePicture(folder.path, "picture.png", picture);
+    ASSERT_EQ(runConvert({path, folder.path}).exitCode, 0) << c.name;
+    const ProgramResult run =
+        runProgram(programPath("larkmute"), {"--sim", "--screenshot-at", "3", "shot.png"});
+    ASSERT_EQ(run.exitCode, 0) << c.name << ": " << run.err;
+    RgbImage shot;
+    std::string error;
+    ASSERT_TRUE(readPng(folder.path + "/shot.png", shot, error)) << error;
+    const uint8_t* band = &shot.rgb[(2 * 640 + 2) * 3];
+    // The letters: the pixels of the text row that differ from the band.
+    double lowest = 99;
+    int letters = 0;
+    for (int y = 32; y < 48; ++y)
+      for (int x = 72; x < 552; ++x) {
+        const uint8_t* p = &shot.rgb[(static_cast<size_t>(y) * 640 + x) * 3];
+        if (std::memcmp(p, band, 3) == 0) continue;
+        ++letters;
+        lowest = std::min(lowest, wcagContrast(p, band));
+      }
+    EXPECT_GT(letters, 300) << c.name << ": the line is shown";
+    EXPECT_GE(lowest, 4.5) << c.name;
+  }
 }
 
 TEST(Convert, RipplesFollowTheRotationOrderDownward) {
@@ -287,6 +345,69 @@ TEST(Convert, PicturesFromPngAndJpegFiles) {
   ASSERT_TRUE(coverPictureFile(clear, rows, width, height, error)) << error;
   EXPECT_NEAR(rows.values[3 * (10 * 640 + 320)], 127 / 255.0f, 0.01);
   EXPECT_NEAR(rows.values[3 * (390 * 640 + 320)], 1.0f, 1e-6);
+  // Decoded elsewhere (the card maker has the browser's RGBA), the picture
+  // is scaled to the same values.
+  EXPECT_EQ(coverPicture(rgbOverWhite(pixels.data(), 64, 40)).values, rows.values);
+}
+
+// A JPEG stored on its side or mirrored, as cameras write them, is turned
+// upright by its EXIF orientation tag, and so is its mask. The stored rows
+// are laid out here from the tag's meaning (which side of the picture the
+// first stored row and the first stored column show).
+TEST(Convert, JpegOrientationTurnsThePictureAndTheMaskUpright) {
+  enum Side { top, bottom, left, right };
+  struct Case {
+    int orientation;
+    Side firstRow, firstColumn;
+  };
+  const Case cases[] = {{1, top, left}, {2, top, right}, {3, bottom, right}, {4, bottom, left},
+                        {5, left, top}, {6, right, top}, {7, right, bottom}, {8, left, bottom}};
+  // Shown upright: 96 x 60 (the card's shape, so nothing is cropped), its
+  // quarters red, green (top right), blue (bottom left) and white.
+  const int w = 96, h = 60;
+  const uint8_t quarters[4][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+  auto shown = [&](int x, int y) { return quarters[(y >= h / 2) * 2 + (x >= w / 2)]; };
+  CardFolder folder;
+  for (const Case& c : cases) {
+    const bool onSide = c.firstRow == left || c.firstRow == right;
+    const int sw = onSide ? h : w, sh = onSide ? w : h;
+    std::vector<uint8_t> stored(static_cast<size_t>(sw) * sh * 3), mask(stored.size());
+    for (int sy = 0; sy < sh; ++sy)
+      for (int sx = 0; sx < sw; ++sx) {
+        int x = 0, y = 0;
+        if (onSide) {
+          x = c.firstRow == left ? sy : w - 1 - sy;
+          y = c.firstColumn == top ? sx : h - 1 - sx;
+        } else {
+          y = c.firstRow == top ? sy : h - 1 - sy;
+          x = c.firstColumn == left ? sx : w - 1 - sx;
+        }
+        const size_t i = (static_cast<size_t>(sy) * sw + sx) * 3;
+        std::memcpy(&stored[i], shown(x, y), 3);
+        std::memset(&mask[i], x < w / 2 && y < h / 2 ? 255 : 0, 3);
+      }
+    const std::string name = folder.path + "/turned" + std::to_string(c.orientation);
+    std::string error;
+    ASSERT_TRUE(writeJpeg(name + ".jpg", sw, sh, stored.data(), 95, error, c.orientation));
+    ASSERT_TRUE(writeJpeg(name + "-mask.jpg", sw, sh, mask.data(), 95, error, c.orientation));
+    FloatImage picture;
+    int width = 0, height = 0;
+    ASSERT_TRUE(coverPictureFile(name + ".jpg", picture, width, height, error)) << error;
+    EXPECT_EQ(width, w) << "orientation " << c.orientation;
+    EXPECT_EQ(height, h) << "orientation " << c.orientation;
+    for (int q = 0; q < 4; ++q) {
+      const int x = q % 2 ? 480 : 160, y = q / 2 ? 300 : 100;
+      const float* p = &picture.values[(static_cast<size_t>(y) * 640 + x) * 3];
+      for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(p[k] * 255, quarters[q][k], 12)
+            << "orientation " << c.orientation << ", quarter " << q << ", component " << k;
+    }
+    std::vector<uint8_t> water;
+    ASSERT_TRUE(waterFromMaskFile(name + "-mask.jpg", w, h, water, error)) << error;
+    EXPECT_EQ(water[100 * 640 + 160], 1) << "orientation " << c.orientation;
+    EXPECT_EQ(water[100 * 640 + 480] + water[300 * 640 + 160] + water[300 * 640 + 480], 0)
+        << "orientation " << c.orientation;
+  }
 }
 
 // The output folder is made when it is missing, with the folders above it.
@@ -330,6 +451,68 @@ TEST(Convert, ToolPutsTheGreetingInTheCardFolder) {
   EXPECT_EQ(std::string(copied.begin(), copied.end()), text);
 }
 
+// One line on success says what the card holds; the song (the card's own by
+// default) goes into the folder with the effects module, none makes the card
+// silent; a greeting alone makes a missing folder, the card's own picture.
+TEST(Convert, ToolSaysWhatItMadeAndPutsTheSong) {
+  CardFolder folder;
+  const std::string picture = writePicture(folder.path, "scene.png", lakeScene());
+  const std::string mask = writePicture(folder.path, "mask.png", lakeMask());
+  const std::string text = "PF 2027\nVeselé Vánoce\n";
+  folder.write("mine.txt", Bytes(text.begin(), text.end()));
+  const std::string card = folder.path + "/card", greeted = folder.path + "/cards/greeted";
+  auto same = [](const std::string& a, const std::string& b) {
+    return readText(a) == readText(b) && !readText(a).empty();
+  };
+  const std::string assets = LARK_ASSETS;
+  ProgramResult run = runConvert({"--mask", mask, picture, card});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, card +
+                         ": 15 colours, water: yes, greeting: the built-in 22 lines, "
+                         "song: auld-lang-syne\n");
+  EXPECT_TRUE(same(card + "/adlib.s3m", assets + "/adlib.s3m"));
+  EXPECT_TRUE(same(card + "/effects.s3m", assets + "/effects.s3m"));
+  run = runConvert({"--song", "none", "--greeting", folder.path + "/mine.txt", picture, card});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, card + ": 12 colours, water: no, greeting: 2 lines, song: none\n");
+  EXPECT_FALSE(std::filesystem::exists(card + "/adlib.s3m"));
+  EXPECT_FALSE(std::filesystem::exists(card + "/effects.s3m"));
+  run = runConvert({"--greeting", folder.path + "/mine.txt", greeted});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, greeted +
+                         ": the card's own picture, greeting: 2 lines, song: the card's "
+                         "own, auld-lang-syne\n");
+  EXPECT_TRUE(same(greeted + "/greeting.txt", folder.path + "/mine.txt"));
+  EXPECT_FALSE(std::filesystem::exists(greeted + "/image.pal"));
+  EXPECT_FALSE(std::filesystem::exists(greeted + "/adlib.s3m"));  // the card's own plays
+  // Each further song by its name.
+  for (const char* song : {"jingle-bells", "merry-christmas", "jasmine-flower"}) {
+    run = runConvert({"--song", song, "--greeting", folder.path + "/mine.txt", greeted});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out,
+              greeted + ": the card's own picture, greeting: 2 lines, song: " + song + "\n");
+    EXPECT_TRUE(same(greeted + "/adlib.s3m", assets + "/" + song + ".s3m")) << song;
+    EXPECT_TRUE(same(greeted + "/effects.s3m", assets + "/effects.s3m")) << song;
+  }
+  struct Wrong {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Wrong wrong[] = {
+      {{"--song", "polka", picture, card},
+       "there is no song polka (the songs: auld-lang-syne, jingle-bells, merry-christmas, "
+       "jasmine-flower, none) (try --help)"},
+      {{"--song", "none", "--greeting", folder.path + "/mine.txt", greeted},
+       "--song none needs a picture: a folder without one plays the card's own song (try "
+       "--help)"},
+  };
+  for (const Wrong& w : wrong) {
+    run = runConvert(w.args);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err, "larkconvert: " + w.message + "\n");
+  }
+}
+
 TEST(Convert, HelpDescribesTheUsage) {
   CardFolder folder;
   const ProgramResult run = runConvert({"--help"});
@@ -337,4 +520,90 @@ TEST(Convert, HelpDescribesTheUsage) {
   EXPECT_EQ(run.out.rfind("Usage: larkconvert", 0), 0u) << run.out;
   EXPECT_NE(run.out.find("--mask"), std::string::npos);
   EXPECT_NE(run.out.find("--greeting"), std::string::npos);
+  for (const SongChoice& song : songChoices) EXPECT_NE(run.out.find(song.name), std::string::npos);
+}
+
+namespace {
+
+Bytes textBytes(const std::string& text) {
+  return {text.begin(), text.end()};
+}
+
+// Standard base64, as the card page carries its files.
+std::string base64Of(const std::string& bytes) {
+  static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  for (size_t i = 0; i < bytes.size(); i += 3) {
+    uint32_t v = 0;
+    for (size_t k = 0; k < 3; ++k)
+      v = v << 8 | (i + k < bytes.size() ? static_cast<uint8_t>(bytes[i + k]) : 0);
+    for (size_t k = 0; k < 4; ++k)
+      out += k <= bytes.size() - i ? digits[(v >> (18 - 6 * k)) & 63] : '=';
+  }
+  return out;
+}
+
+// The notes a trace's FM writes start (key-on in registers B0-B8).
+int keyOnsIn(const std::vector<std::string>& lines) {
+  int count = 0, reg = -1;
+  for (const std::string& line : lines) {
+    const std::string text = afterTime(line);
+    if (text.rfind("out 388 ", 0) == 0) reg = std::stoi(text.substr(8), nullptr, 16);
+    if (text.rfind("out 389 ", 0) == 0 && reg >= 0xB0 && reg <= 0xB8 &&
+        (std::stoi(text.substr(8), nullptr, 16) & 0x20))
+      ++count;
+  }
+  return count;
+}
+
+}  // namespace
+
+// A folder holding only greeting.txt is a card: the card's own picture and
+// song with those words, in both programs and in the page larkpack makes.
+TEST(Convert, AFolderWithOnlyAGreetingIsTheCardsOwnPictureWithIt) {
+  CardFolder folder;
+  ASSERT_EQ(
+      runProgram(programPath("larkmute"), {"--sim", "--screenshot-at", "3", "own.png"}).exitCode,
+      0);
+  folder.write("greeting.txt", textBytes("Veselé Vánoce\n"));
+  const std::string line =
+      "print \"" + std::string(23, ' ') + "Veselé Vánoce" + std::string(24, ' ') + "\"";
+  for (const char* program : {"larkmute", "larkcard"}) {
+    const ProgramResult run = runProgram(
+        programPath(program),
+        {"--sim", "--key-at", "8", "--trace", "trace.txt", "--screenshot-at", "30", "ignored.png"});
+    ASSERT_EQ(run.exitCode, 0) << program << ": " << run.err;
+    const std::vector<std::string> lines = splitLines(readText("trace.txt"));
+    EXPECT_FALSE(linesWith(lines, line).empty()) << program << ": the folder's line is printed";
+    EXPECT_TRUE(linesWith(lines, "print \"" + std::string(13, ' ') + "Preju").empty()) << program;
+    EXPECT_EQ(keyOnsIn(lines) > 0, std::string(program) == "larkcard") << program;
+  }
+  // Apart from the greeting's row, the screen is the card's own.
+  ASSERT_EQ(
+      runProgram(programPath("larkmute"), {"--sim", "--screenshot-at", "3", "shot.png"}).exitCode,
+      0);
+  RgbImage ownShot, shot;
+  std::string error;
+  ASSERT_TRUE(readPng("own.png", ownShot, error)) << error;
+  ASSERT_TRUE(readPng("shot.png", shot, error)) << error;
+  ASSERT_EQ(shot.rgb.size(), ownShot.rgb.size());
+  const size_t pictureStart = 60 * 640 * 3;
+  EXPECT_TRUE(std::equal(shot.rgb.begin() + pictureStart, shot.rgb.end(),
+                         ownShot.rgb.begin() + pictureStart));
+  EXPECT_FALSE(std::equal(shot.rgb.begin(), shot.rgb.begin() + pictureStart, ownShot.rgb.begin()))
+      << "the greeting's row shows other words";
+  // The page: the card's own picture and song files with the folder's greeting.
+  folder.write("page.html",
+               textBytes("<html><script id=\"lark-files\" type=\"application/json\">{}</script>"));
+  const ProgramResult pack =
+      runProgram(LARK_LARKPACK, {".", "-o", "card.html", "--template", "page.html"});
+  ASSERT_EQ(pack.exitCode, 0) << pack.err;
+  const std::string page = readText("card.html");
+  for (const char* name : {"image.pal", "screenh.dat", "screenl.dat", "adlib.s3m", "effects.s3m"})
+    EXPECT_NE(page.find("\"" + std::string(name) + "\":\"" +
+                        base64Of(readText(std::string(LARK_ASSETS) + "/" + name)) + "\""),
+              std::string::npos)
+        << name;
+  EXPECT_NE(page.find("\"greeting.txt\":\"" + base64Of("Veselé Vánoce\n") + "\""),
+            std::string::npos);
 }

@@ -1,5 +1,6 @@
 // The YM3812 as its ports show it: status byte and timers, and which writes
 // reach the sound generator; and the wave-select rule, kept by the core.
+// Test file labels: web
 #include <gtest/gtest.h>
 
 #include <set>

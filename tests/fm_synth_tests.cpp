@@ -1,6 +1,7 @@
 // The FM synthesiser's sound: writes land on their sample, in order, across
 // any split of the rendering and across threads; a voice sounds at the pitch
 // its F-number and block give; the wave-select rule is heard.
+// Test file labels: web
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -165,6 +166,7 @@ TEST(FmSynth, RenderingInAnySplitGivesTheSameSound) {
   }
 }
 
+// Test labels: threads (the browser build has no threads)
 TEST(FmSynth, WritingAndRenderingOnTwoThreadsGivesTheSameSound) {
   const auto writes = busyStream(busyLength);
   SynthHandle reference;

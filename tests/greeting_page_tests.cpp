@@ -1,6 +1,7 @@
 // A greeting made ready for a web page: laid out, so that the page (which
 // has no bidirectional tables) shows the lines the programs show, and with
 // a glyph file of exactly the characters Terminus lacks.
+// Test file labels: none
 #include <gtest/gtest.h>
 
 #include <set>

@@ -1,12 +1,15 @@
 // cmake --install into a fresh prefix: the programs, the card's files, the
 // desktop entry with its icon in every size drawn from the card's picture,
 // and a manual for each program, made from its --help by help2man, that man
-// reads without a warning.
+// reads without a warning; the installed programs carry no path of the
+// source tree, and larkpack finds the installed card page.
+// Test file labels: none
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <set>
 #include <string>
@@ -24,8 +27,8 @@ class Install : public testing::Test {
   static void SetUpTestSuite() {
     folder = new CardFolder;
     prefix = folder->path + "/usr";
-    const ProgramResult run =
-        runProgram(LARK_CMAKE, {"--install", LARK_BUILD_DIR, "--prefix", prefix}, {}, 60);
+    const ProgramResult run = runProgram(
+        LARK_CMAKE, {"--install", LARK_BUILD_DIR, "--prefix", prefix, "--strip"}, {}, 60);
     installed = run.exitCode == 0;
     problem = run.err;
   }
@@ -125,6 +128,15 @@ TEST_F(Install, EveryProgramHasAManualThatReadsCleanly) {
   }
 }
 
+// The card's own files, and beside them the songs larkconvert --song finds.
+TEST_F(Install, TheCardsFilesAndTheFurtherSongs) {
+  for (const char* file : {"image.pal", "screenh.dat", "screenl.dat", "adlib.s3m", "effects.s3m",
+                           "jingle-bells.s3m", "merry-christmas.s3m", "jasmine-flower.s3m"})
+    EXPECT_EQ(readText(prefix + "/share/larkcard/" + file),
+              readText(std::string(LARK_ASSETS) + "/" + file))
+        << file;
+}
+
 TEST_F(Install, DesktopEntryAndTheIconInEverySize) {
   EXPECT_TRUE(std::filesystem::exists(prefix + "/share/larkcard/image.pal"));
   const std::string entry = readText(prefix + "/share/applications/larkcard.desktop");
@@ -148,6 +160,35 @@ TEST_F(Install, DesktopEntryAndTheIconInEverySize) {
       colours.insert(icon.rgb[i] << 16 | icon.rgb[i + 1] << 8 | icon.rgb[i + 2]);
     EXPECT_GT(colours.size(), size >= 64 ? 50u : 6u);
   }
+}
+
+// Nothing installed needs the source tree: no program holds its path (but
+// in a sanitizer's build, whose reports name the source files). larkpack
+// starts from the card page installed beside it (the web build's install
+// puts larkcard.html there), and says so when there is none.
+TEST_F(Install, ProgramsHoldNoSourcePathAndLarkpackFindsTheInstalledPage) {
+#ifndef LARK_SANITIZED
+  const std::string sourceTree = std::filesystem::path(LARK_ASSETS).parent_path().string();
+  for (const auto& program : std::filesystem::directory_iterator(prefix + "/bin")) {
+    const std::string bytes = readText(program.path().string());
+    EXPECT_GT(bytes.size(), 0u) << program.path();
+    EXPECT_EQ(bytes.find(sourceTree), std::string::npos)
+        << program.path() << " holds " << sourceTree;
+  }
+#endif
+  const std::string page =
+      "<html><script id=\"lark-files\" type=\"application/json\"></script></html>";
+  const std::string installedPage = prefix + "/share/larkcard/larkcard.html";
+  std::ofstream(installedPage) << page;
+  const ProgramResult pack = runProgram(prefix + "/bin/larkpack",
+                                        {LARK_ASSETS, "-o", folder->path + "/card.html"}, {}, 60);
+  EXPECT_EQ(pack.exitCode, 0) << pack.err;
+  EXPECT_NE(readText(folder->path + "/card.html").find("image.pal"), std::string::npos);
+  std::filesystem::remove(installedPage);
+  const ProgramResult none = runProgram(prefix + "/bin/larkpack",
+                                        {LARK_ASSETS, "-o", folder->path + "/none.html"}, {}, 60);
+  EXPECT_EQ(none.exitCode, 1);
+  EXPECT_NE(none.err.find("no card page"), std::string::npos) << none.err;
 }
 
 }  // namespace

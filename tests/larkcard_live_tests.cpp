@@ -2,6 +2,7 @@
 // runs as it does without a sound card (the FM ports read FFh, no music
 // event comes) and says so in one line on stderr. The window is SDL's dummy
 // video driver; a SIGTERM ends the card as its window's close button does.
+// Test file labels: threads
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -2,6 +2,7 @@
 // music events in its trace, the same trace and audio on every run, no
 // synthesiser with --no-fm (and then the card's own lines are larkmute's),
 // and the run's audio in virtual time equal to the player's render.
+// Test file labels: none
 #include <gtest/gtest.h>
 
 #include <algorithm>

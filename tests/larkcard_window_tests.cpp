@@ -4,6 +4,7 @@
 // desktop cannot hold; and its sound ending without a click or a library's
 // noise. Window rows run on an Xvfb server of their own, with no window
 // manager, and act with xdotool.
+// Test file labels: none
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -428,6 +429,7 @@ const std::vector<WindowCase> windowCases = {
 
 class LarkcardWindow : public testing::TestWithParam<WindowCase> {};
 
+// Test labels: threads
 TEST_P(LarkcardWindow, EndsAndShowsAsAPersonExpects) {
   const WindowCase& c = GetParam();
   SCOPED_TRACE(c.what);

@@ -1,6 +1,7 @@
 // The player run as a program: its options and errors, its music log, a
 // music log against the reviewed one in tests/golden, and the live sound
 // through an audio driver that writes to a file against the rendered WAV.
+// Test file labels: none
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
@@ -103,14 +104,16 @@ TEST(Larkplay, FaultsEndWithOneLine) {
       {{"song.s3m", "--effects", "other.s3m"}, 1, "larkplay: other.s3m is not an S3M module\n"},
       {{"song.s3m", "--fm-log", "/nonexistent/log"},
        1,
-       "larkplay: cannot write /nonexistent/log\n"},
+       "larkplay: cannot write /nonexistent/log: No such file or directory\n"},
       {{"song.s3m", "--wav", "/nonexistent/out.wav"},
        1,
-       "larkplay: cannot write /nonexistent/out.wav\n"},
+       "larkplay: cannot write /nonexistent/out.wav: No such file or directory\n"},
       {{}, 2, "larkplay: no song given (try --help)\n"},
       {{"song.s3m", "--loud"}, 2, "larkplay: unknown option --loud (try --help)\n"},
       {{"song.s3m", "--seconds", "ten"}, 2, "larkplay: --seconds needs a number (try --help)\n"},
-      {{"song.s3m", "--seconds=-1"}, 2, "larkplay: --seconds must be 0 or more (try --help)\n"},
+      {{"song.s3m", "--seconds=-1"},
+       2,
+       "larkplay: --seconds needs a number from 0 to 86400 (try --help)\n"},
       {{"song.s3m", "--events"},
        2,
        "larkplay: --events needs a whole number of at least 0 (try --help)\n"},
@@ -138,6 +141,7 @@ TEST(Larkplay, FaultsEndWithOneLine) {
 
 // Playing live (SDL's dummy audio device), the player runs until it is
 // stopped: SIGTERM ends it with status 130 after the music it played.
+// Test labels: threads
 TEST(Larkplay, StoppedByASignalEndsWith130) {
   SongFolder folder;
   const ProgramResult run =
@@ -270,6 +274,7 @@ size_t firstSound(const std::vector<int16_t>& samples) {
 // paused before the music starts, so the file's sound starts that much later.
 // Four seconds (played in real time, so kept short) are some 200 music
 // events of the song at its tempo of 255.
+// Test labels: threads
 TEST(Larkplay, LiveSoundEqualsTheRender) {
   SongFolder folder;
   constexpr int seconds = 4;
@@ -519,6 +524,7 @@ TEST(Larkplay, StatusLineFitsTheTerminalAndTellsTheLoop) {
 // On a terminal the status line shows the song's title and, once it has come
 // round, its length; space pauses the music (no event runs while it stands)
 // and q ends the player. The song: ten rows at speed 2, 0.41 s long.
+// Test labels: threads
 TEST(Larkplay, TerminalKeysPauseAndQuit) {
   SongFolder folder;
   S3mModule module;
@@ -548,7 +554,13 @@ TEST(Larkplay, TerminalKeysPauseAndQuit) {
       }
     }
   };
-  const auto events = [] { return eventLines(logLines("fm.log")).size(); };
+  // The log is written beside its name until the player ends.
+  const auto events = [] {
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+      if (entry.path().filename().string().rfind("fm.log.", 0) == 0)
+        return eventLines(logLines(entry.path().string())).size();
+    return eventLines(logLines("fm.log")).size();
+  };
   // Each step waits for what it expects, up to a few seconds, so a loaded
   // machine only makes the test slower, never wrong.
   const auto readUntil = [&](const auto& done) {

@@ -1,5 +1,6 @@
 // The live machine's timing helpers: when a clock reading can next change,
 // and the fade of the sound to silence at the end.
+// Test file labels: none
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,6 +1,7 @@
 // The music clock over a long run: an hour of events, each delivered at the
 // first clock read at which its pause has run out, and each event's register
 // writes stamped where the nominal pauses (240 / (255 n) s each) put it.
+// Test file labels: web
 #include <gtest/gtest.h>
 
 #include <array>

@@ -1,5 +1,6 @@
 // Effect commands, tick by tick: volume slides, portamento, vibrato, the S
 // sub-commands and the parameter memories.
+// Test file labels: web
 #include <gtest/gtest.h>
 
 #include <functional>

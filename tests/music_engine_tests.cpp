@@ -1,5 +1,6 @@
 // The engine's start-up with the sound-effects module, the song that follows
 // it, and shutdown.
+// Test file labels: web
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -1,5 +1,6 @@
 // FM synthesiser access: the register write protocol, the timer presence
 // test and the clearing of all registers.
+// Test file labels: web
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,5 +1,6 @@
 // Module loading: where the header, orders and instruments are read, the
 // music event held around the load, and inputs that are not well formed.
+// Test file labels: web
 #include <gtest/gtest.h>
 
 #include <algorithm>

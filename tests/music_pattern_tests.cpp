@@ -1,5 +1,6 @@
 // The pattern stream: fetching the current order's pattern, stepping over
 // rows, and decoding rows into the channels' cells.
+// Test file labels: web
 #include <gtest/gtest.h>
 
 #include <filesystem>

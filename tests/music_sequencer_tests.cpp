@@ -1,5 +1,6 @@
 // The sequencer: the music clock's pauses, the trigger of row cells, and
 // where the song goes at the end of each row.
+// Test file labels: web
 #include <gtest/gtest.h>
 
 #include <cmath>

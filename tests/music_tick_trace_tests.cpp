@@ -4,6 +4,7 @@
 // and block the chip holds). The traces in tests/golden/ticks
 // were read line by line against the rules; LARK_REGEN_GOLDEN=1 rewrites
 // them instead (tools/scripts/regen-golden.sh).
+// Test file labels: none
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,5 +1,6 @@
 // Voice output: base periods, note periods, and the registers a voice is
 // programmed with.
+// Test file labels: web
 #include <gtest/gtest.h>
 
 #include <algorithm>

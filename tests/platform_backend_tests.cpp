@@ -1,6 +1,7 @@
 // The machine and its backend: what a backend is told through its table
 // (the display after each change, the music queue's pauses), and the start-up
 // order that lets a backend's first error line name the right program.
+// Test file labels: web
 #include <gtest/gtest.h>
 
 #include <string>
@@ -128,6 +129,7 @@ TEST(BackendTable, AnEmptyTableDoesNothingAndAnswersNone) {
 
 // The backend is built after the machine knows its program: a line the
 // backend prints while it starts names this run, not the one before it.
+// Test labels: none (node's stderr cannot be read back from within)
 TEST(StartUp, BackendErrorLinesNameTheProgramBeingStarted) {
   PlatformOptions options;
   options.simulated = true;
@@ -142,7 +144,8 @@ TEST(StartUp, BackendErrorLinesNameTheProgramBeingStarted) {
   platformStop();
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_TRUE(started);
-  EXPECT_EQ(err, "secondrun: cannot write screenshot /nonexistent/folder/shot.png\n");
+  EXPECT_EQ(err,
+            "secondrun: cannot write /nonexistent/folder/shot.png: No such file or directory\n");
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // The DAC ports and the screen: what the card relies on of the display.
+// Test file labels: web
 #include <gtest/gtest.h>
 
 #include <vector>

@@ -3,6 +3,7 @@
 // simulated machine's screenshot of the same moment, the sound must start
 // with the first note's music event, and a card's own greeting must be what
 // the video shows. The videos are kept short and small.
+// Test file labels: none
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -235,6 +236,7 @@ struct SongFolder : CardFolder {
 
 }  // namespace
 
+// Test labels: threads (the video writer makes and encodes frames on threads)
 TEST(Record, StreamsAreWhatTheOptionsAsk) {
   struct Case {
     std::string program;
@@ -563,8 +565,8 @@ TEST(Record, AFileThatCannotBeWrittenEndsItBeforeAnyWork) {
        "--help)"},
       {larkmute,
        {"--record", "x.mp4", "--scale", "13"},
-       1,
-       "larkmute: a frame of 8320x6240 is not possible"},
+       2,
+       "larkmute: --scale with --record needs a whole number from 1 to 12 (try --help)"},
       {larkcard,
        {"--record", "x.mp4", "--fps", "2.5"},
        2,
@@ -594,6 +596,7 @@ TEST(Record, AFileThatCannotBeWrittenEndsItBeforeAnyWork) {
 
 // A card file the card cannot show, or a recording stopped half-way, leaves
 // no video behind, not even a partial one.
+// Test labels: threads (the video writer makes and encodes frames on threads)
 TEST(Record, AFailedOrStoppedRecordingLeavesNoFile) {
   {
     RecordFolder folder;

@@ -1,5 +1,6 @@
 // What the window draws again: exactly the pixels whose colour changed, and
 // where the screen goes in windows of any size.
+// Test file labels: none
 #include <gtest/gtest.h>
 
 #include <cstring>

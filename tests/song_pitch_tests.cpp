@@ -3,6 +3,7 @@
 // the engine plays the compiled score on the simulated machine must reach FM
 // voice 0 of the render in the same music event, with the F-number and block
 // of the score's note.
+// Test file labels: none
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -67,36 +68,47 @@ KeyOn expectedKeyOn(const StruckNote& note, unsigned c2spd) {
   return {note.event, static_cast<int>(pitch.fNumber), pitch.block};
 }
 
+// Every committed song: the notes of channel 0 as the score writes them are
+// the notes the synthesiser's voice 0 is keyed on, through a whole pass and
+// the return to the start.
 TEST(SongPitch, MelodyReachesTheSynthesiserAsWritten) {
   const std::string assets = LARK_ASSETS;
-  CompiledScore song = compileScoreFile(assets + "/src/song.score");
-  SongPlayback play = playSong(song.module, 300);
-  ASSERT_GT(play.loopSeconds, 0);
-  double seconds = play.loopSeconds + 4;  // the whole song and its return to the start
+  const std::pair<const char*, const char*> songs[] = {
+      {"song.score", "adlib.s3m"},
+      {"jingle-bells.score", "jingle-bells.s3m"},
+      {"merry-christmas.score", "merry-christmas.s3m"},
+      {"jasmine-flower.score", "jasmine-flower.s3m"}};
+  for (const auto& [score, module] : songs) {
+    SCOPED_TRACE(module);
+    CompiledScore song = compileScoreFile(assets + "/src/" + score);
+    SongPlayback play = playSong(song.module, 300);
+    ASSERT_GT(play.loopSeconds, 0);
+    double seconds = play.loopSeconds + 4;  // the whole song and its return to the start
 
-  std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("lark_song_pitch_" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
-  std::string log = (dir / "music.log").string();
-  ProgramResult run = runProgram(
-      programPath("larkplay"),
-      {assets + "/adlib.s3m", "--effects", assets + "/effects.s3m", "--wav",
-       (dir / "song.wav").string(), "--fm-log", log, "--seconds", std::to_string(seconds)});
-  ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("lark_song_pitch_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    std::string log = (dir / "music.log").string();
+    ProgramResult run = runProgram(
+        programPath("larkplay"),
+        {assets + "/" + module, "--effects", assets + "/effects.s3m", "--wav",
+         (dir / "song.wav").string(), "--fm-log", log, "--seconds", std::to_string(seconds)});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
 
-  int lastEvent = 0;
-  std::vector<KeyOn> heard = struckOnVoice0(log, lastEvent);
-  std::vector<KeyOn> written;
-  for (const StruckNote& n : play.notes) {
-    if (n.channel != 0 || n.event > lastEvent) continue;
-    unsigned c2spd = song.module.instruments.at(n.instrument - 1u).c2spd;
-    written.push_back(expectedKeyOn(n, c2spd));
+    int lastEvent = 0;
+    std::vector<KeyOn> heard = struckOnVoice0(log, lastEvent);
+    std::vector<KeyOn> written;
+    for (const StruckNote& n : play.notes) {
+      if (n.channel != 0 || n.event > lastEvent) continue;
+      unsigned c2spd = song.module.instruments.at(n.instrument - 1u).c2spd;
+      written.push_back(expectedKeyOn(n, c2spd));
+    }
+    ASSERT_GT(lastEvent, play.loopEvent) << "the log ends before the song comes back";
+    ASSERT_FALSE(written.empty());
+    ASSERT_EQ(heard.size(), written.size());
+    for (size_t i = 0; i < written.size(); ++i) ASSERT_EQ(heard[i], written[i]) << "note " << i;
+    std::filesystem::remove_all(dir);
   }
-  ASSERT_GT(lastEvent, play.loopEvent) << "the log ends before the song comes back";
-  ASSERT_FALSE(written.empty());
-  ASSERT_EQ(heard.size(), written.size());
-  for (size_t i = 0; i < written.size(); ++i) ASSERT_EQ(heard[i], written[i]) << "note " << i;
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 // Tests of the song tools: the module writer, the score compiler and its
 // errors, the playback on the engine, s3mdump, and the committed song and effects modules.
+// Test file labels: none
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -203,7 +205,7 @@ TEST(ScoreCompiler, ErrorsNameTheLine) {
       {song + "  lead: | off:8 C-5:8~H24 |\nend\norder a\n",  // the last row precedes the first
        "t.score:13: note off right after a vibrato is undone"},
       {"bank\nchannel 0 x\n", "t.score: an instrument bank holds no music"},
-      {"effects \"missing.score\"\n", "./missing.score: cannot read the score"},
+      {"effects \"missing.score\"\n", "./missing.score: No such file or directory"},
   };
   for (const auto& [text, error] : cases) {
     std::string got = compileError(text);
@@ -347,52 +349,74 @@ TEST(S3mDump, RowsAndPlayingAsTheEngineHasThem) {
 }
 
 // ---------------------------------------------------------------------------
-// The committed modules.
+// The committed modules: the card's own song, the effects bank, and the
+// further songs made cards may play.
 
-class CommittedSong : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    song = new CompiledScore(compileScoreFile(assets + "/src/song.score"));
-    bank = new CompiledScore(compileScoreFile(assets + "/src/effects.score"));
-  }
-  static void TearDownTestSuite() {
-    delete song;
-    delete bank;
-  }
-  static CompiledScore* song;
-  static CompiledScore* bank;
+// A committed song: its score, its module, and the pitch classes (C = 0) of
+// the key its melody keeps to.
+struct SongCase {
+  const char* name;
+  const char* score;
+  const char* module;
+  std::set<int> key;
 };
-CompiledScore* CommittedSong::song = nullptr;
-CompiledScore* CommittedSong::bank = nullptr;
+const std::set<int> gMajor = {0, 2, 4, 6, 7, 9, 11};
+const SongCase songCases[] = {
+    // F, and G (F# and B) for its last chorus.
+    {"AuldLangSyne", "song.score", "adlib.s3m", {0, 2, 4, 5, 6, 7, 9, 10, 11}},
+    {"JingleBells", "jingle-bells.score", "jingle-bells.s3m", gMajor},
+    {"MerryChristmas", "merry-christmas.score", "merry-christmas.s3m", gMajor},
+    {"JasmineFlower", "jasmine-flower.score", "jasmine-flower.s3m", {0, 2, 5, 7, 9}},
+};
 
-TEST_F(CommittedSong, FilesEqualAFreshBuild) {
+const CompiledScore& bankScore() {
+  static const CompiledScore bank = compileScoreFile(assets + "/src/effects.score");
+  return bank;
+}
+
+class CommittedSong : public ::testing::TestWithParam<SongCase> {
+ protected:
+  // Compiled once per score for the whole run.
+  const CompiledScore& score() const {
+    static std::map<std::string, CompiledScore> compiled;
+    const std::string file = GetParam().score;
+    if (!compiled.count(file)) compiled[file] = compileScoreFile(assets + "/src/" + file);
+    return compiled[file];
+  }
+};
+
+TEST_P(CommittedSong, FilesEqualAFreshBuild) {
   // Compared as a whole: a difference means the scores changed without
   // "cmake --build build --target song-assets".
-  EXPECT_TRUE(readBytes(assets + "/adlib.s3m") == writeS3m(song->module));
-  EXPECT_TRUE(readBytes(assets + "/effects.s3m") == writeS3m(bank->module));
+  EXPECT_TRUE(readBytes(assets + "/" + GetParam().module) == writeS3m(score().module));
+  EXPECT_TRUE(readBytes(assets + "/effects.s3m") == writeS3m(bankScore().module));
 }
 
-TEST_F(CommittedSong, BankNeverPlaysAndFitsAboveTheSong) {
-  EXPECT_TRUE(bank->bank);
-  ASSERT_FALSE(bank->module.orders.empty());
-  EXPECT_EQ(bank->module.orders[0], 255);
-  EXPECT_EQ(playSong(bank->module, 10).events, 0);  // the engine plays none of it
-  EXPECT_LE(bank->module.instruments.size(), 30u);
-  EXPECT_LE(song->module.instruments.size(), 70u);
+TEST(CommittedBank, NeverPlaysAndFitsAboveTheSongs) {
+  const CompiledScore& bank = bankScore();
+  EXPECT_TRUE(bank.bank);
+  ASSERT_FALSE(bank.module.orders.empty());
+  EXPECT_EQ(bank.module.orders[0], 255);
+  EXPECT_EQ(playSong(bank.module, 10).events, 0);  // the engine plays none of it
+  EXPECT_LE(bank.module.instruments.size(), 30u);
+  for (const SongCase& c : songCases)
+    EXPECT_LE(compileScoreFile(assets + "/src/" + c.score).module.instruments.size(), 70u);
 }
 
-TEST_F(CommittedSong, PlaysEveryBankInstrument) {
+TEST(CommittedBank, TheCardsSongPlaysEveryBankInstrument) {
+  const CompiledScore song = compileScoreFile(assets + "/src/song.score");
+  const CompiledScore& bank = bankScore();
   std::set<int> used;
-  for (const SongPattern& p : song->module.patterns)
+  for (const SongPattern& p : song.module.patterns)
     for (const auto& row : p.cells)
       for (const SongCell& cell : row) used.insert(cell.instrument);
-  for (size_t i = 1; i <= bank->module.instruments.size(); ++i)
-    EXPECT_TRUE(used.count(70 + static_cast<int>(i))) << bank->module.instruments[i - 1].name;
-  EXPECT_LE(*used.rbegin(), 70 + static_cast<int>(bank->module.instruments.size()));
+  for (size_t i = 1; i <= bank.module.instruments.size(); ++i)
+    EXPECT_TRUE(used.count(70 + static_cast<int>(i))) << bank.module.instruments[i - 1].name;
+  EXPECT_LE(*used.rbegin(), 70 + static_cast<int>(bank.module.instruments.size()));
 }
 
-TEST_F(CommittedSong, NotesAndChannelsSuitThePlayer) {
-  const SongModule& m = song->module;
+TEST_P(CommittedSong, NotesAndChannelsSuitThePlayer) {
+  const SongModule& m = score().module;
   EXPECT_GE(m.speed, 1);
   for (const SongPattern& p : m.patterns)
     for (const auto& row : p.cells)
@@ -404,7 +428,7 @@ TEST_F(CommittedSong, NotesAndChannelsSuitThePlayer) {
         if (cell.note < noteOff) {
           EXPECT_LE(cell.note & 15, 11);
           unsigned c2spd = cell.instrument > 70
-                               ? bank->module.instruments.at(cell.instrument - 71u).c2spd
+                               ? bankScore().module.instruments.at(cell.instrument - 71u).c2spd
                                : m.instruments.at(cell.instrument - 1u).c2spd;
           long period = notePeriodFor(cell.note, c2spd);
           EXPECT_GT(period, 143) << "note " << int{cell.note};
@@ -415,28 +439,32 @@ TEST_F(CommittedSong, NotesAndChannelsSuitThePlayer) {
       }
 }
 
-TEST_F(CommittedSong, LoopsSeamlesslyWithinTwoMinutes) {
-  SongPlayback play = playSong(song->module, 300);
+TEST_P(CommittedSong, LoopsSeamlesslyWithinTwoMinutes) {
+  const CompiledScore& song = score();
+  SongPlayback play = playSong(song.module, 300);
   EXPECT_GE(play.loopSeconds, 60.0);
   EXPECT_LE(play.loopSeconds, 120.0);
   // Order 0, row 0 sets speed and tempo again, so every pass sounds alike.
-  const auto& row0 = song->module.patterns.at(song->module.orders.at(0)).cells[0];
+  const auto& row0 = song.module.patterns.at(song.module.orders.at(0)).cells[0];
   bool speed = false, tempo = false;
   for (int c = 0; c < playedChannels; ++c) {
     speed = speed || row0[c].command == 1;
-    tempo = tempo || (row0[c].command == 20 && row0[c].info == song->module.tempo);
+    tempo = tempo || (row0[c].command == 20 && row0[c].info == song.module.tempo);
   }
   EXPECT_TRUE(speed && tempo);
 }
 
-TEST_F(CommittedSong, ChannelZeroIsTheMelody) {
-  EXPECT_EQ(song->channelNames[0], "lead");
+// Channel 0 plays the tune and nothing else, with a lead instrument, in the
+// tune's range and its key.
+TEST_P(CommittedSong, ChannelZeroIsTheMelody) {
+  const CompiledScore& song = score();
+  EXPECT_EQ(song.channelNames[0], "lead");
   std::set<int> leads;
-  for (size_t i = 0; i < song->module.instruments.size(); ++i)
-    if (song->module.instruments[i].fileName == "flute" ||
-        song->module.instruments[i].fileName == "brass")
+  for (size_t i = 0; i < song.module.instruments.size(); ++i)
+    if (song.module.instruments[i].fileName == "flute" ||
+        song.module.instruments[i].fileName == "brass")
       leads.insert(static_cast<int>(i + 1));
-  SongPlayback play = playSong(song->module, 120);
+  SongPlayback play = playSong(song.module, 120);
   int melody = 0;
   for (const StruckNote& n : play.notes) {
     if (n.channel != 0 || n.event >= play.loopEvent) continue;
@@ -444,8 +472,13 @@ TEST_F(CommittedSong, ChannelZeroIsTheMelody) {
     EXPECT_TRUE(leads.count(n.instrument)) << "event " << n.event;
     EXPECT_GE(n.note, 0x50);  // C-5 to G-6: the tune's range
     EXPECT_LE(n.note, 0x67);
+    EXPECT_TRUE(GetParam().key.count(n.note & 15))
+        << "event " << n.event << ": note " << std::hex << int{n.note};
   }
   EXPECT_GT(melody, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Songs, CommittedSong, ::testing::ValuesIn(songCases),
+                         [](const auto& song) { return std::string(song.param.name); });
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Trace windows: a long simulated run keeps only the lines of the stretches
 // asked for, and those lines are the ones the whole trace holds there.
+// Test file labels: web
 #include <gtest/gtest.h>
 
 #include <string>

@@ -2,6 +2,7 @@
 // card's song with its sound effects over its loop, real modules, and random
 // register streams over every register. A failure names the first differing
 // sample, the writes before it and the core's sounding operators.
+// Test file labels: none
 #include <gtest/gtest.h>
 
 #include <string>
@@ -80,6 +81,7 @@ INSTANTIATE_TEST_SUITE_P(Seeds, RandomDiff, ::testing::Range(1u, 13u));
 
 // The long run (ctest label long, left out of the presets' runs): many more
 // and longer streams, a few minutes of audio each.
+// Test labels: long
 TEST(Ym3812LongDiff, RandomStreams) {
   for (uint32_t seed = 1000; seed < 1040; ++seed) expectRandomIdentical(seed, 30000);
 }

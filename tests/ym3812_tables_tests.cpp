@@ -1,6 +1,7 @@
 // The YM3812 core's tables against values worked out by hand from the chip's
 // documented formulas: the log-sine and exponent ROMs, the KSL table of the
 // application manual, the multipliers and the envelope rates.
+// Test file labels: web
 #include <gtest/gtest.h>
 
 #include "ym3812/ym3812.h"

@@ -54,7 +54,6 @@ constexpr int feedbackRow = 0xC0;  // + channel
 constexpr int waveformRow = 0xE0;  // + operator offset
 constexpr int lastRegister = 0xF5;
 constexpr int channels = 9;
-constexpr int operators = 18;
 
 // The operator offset's slot 0-17, or -1 for the gaps (06h, 07h, 0Eh, ...).
 constexpr int operatorSlot(int offset) {

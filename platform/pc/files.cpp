@@ -8,10 +8,12 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <memory>
 
 #include "platform/platform.h"
+#include "platform/start.h"
 
 namespace {
 
@@ -33,15 +35,23 @@ bool exists(const std::string& path) {
   return access(path.c_str(), R_OK) == 0;
 }
 
-// The installed data folder: <prefix>/share/larkcard beside <prefix>/bin.
+// The installed data folder: the nearest share/larkcard above the program,
+// <prefix>/share/larkcard beside <prefix>/bin (the build tree keeps a copy
+// the same way, <build>/share/larkcard, for its programs in their folders).
 std::string installedFolder() {
   char exe[PATH_MAX] = {};
   const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
   if (n <= 0) return LARK_DATA_DIR;
   std::string path(exe, static_cast<size_t>(n));
-  path.erase(path.rfind('/'));
-  const std::string beside = path + "/../share/larkcard";
-  return exists(beside) ? beside : LARK_DATA_DIR;
+  for (size_t slash = path.rfind('/'); slash != std::string::npos && slash > 0;
+       slash = path.rfind('/')) {
+    path.erase(slash);  // the folder holding what was there
+    const size_t up = path.rfind('/');
+    if (up == std::string::npos) break;
+    const std::string candidate = path.substr(0, up) + "/share/larkcard";
+    if (exists(candidate)) return candidate;
+  }
+  return LARK_DATA_DIR;
 }
 
 OpenFile* fileOf(int handle) {
@@ -70,17 +80,17 @@ std::FILE* openRegularFile(const std::string& path) {
 
 }  // namespace
 
+std::string bundledFolder(const char* probe) {
+  // Installed beside the program (or kept so in the build tree), or
+  // installed where the build put it.
+  for (const std::string& candidate : {installedFolder(), std::string(LARK_DATA_DIR)})
+    if (exists(candidate + "/" + probe)) return candidate;
+  return "";
+}
+
 void chooseDataFolder(const char* probe) {
   folder.clear();
-  if (!probe || exists(probe)) return;
-  // Installed beside the program, installed where the build put it, or (for
-  // a card run from its build tree) the source tree's own files.
-  for (const std::string& candidate :
-       {installedFolder(), std::string(LARK_DATA_DIR), std::string(LARK_SOURCE_ASSETS)})
-    if (exists(candidate + "/" + probe)) {
-      folder = candidate;
-      return;
-    }
+  if (probe && !exists(probe)) folder = bundledFolder(probe);
 }
 
 std::string dataFolder() {
@@ -110,10 +120,17 @@ long memoryFilesChanged() {
   return memoryFileChanges;
 }
 
+std::string filePath(const char* name) {
+  const std::string path = name;
+  if (folder.empty() || path.find('/') != std::string::npos) return path;
+  const bool picture = std::find(std::begin(pictureFileNames), std::end(pictureFileNames), path) !=
+                       std::end(pictureFileNames);
+  return !picture && exists(path) ? path : folder + "/" + path;
+}
+
 int openFile(const char* name) {
   const auto memory = memoryFiles.find(name);
-  std::string path = name;
-  if (!folder.empty() && path.find('/') == std::string::npos) path = folder + "/" + path;
+  const std::string path = filePath(name);
   for (int h = 0; h < maxFiles; ++h) {
     OpenFile& slot = openFiles[h];
     if (slot.isOpen()) continue;

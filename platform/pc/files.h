@@ -6,11 +6,19 @@
 #include <string>
 #include <string_view>
 
+// The card's picture: its files come from one folder together.
+inline constexpr const char* pictureFileNames[] = {"image.pal", "screenh.dat", "screenl.dat"};
+
 // Chooses the folder for plain file names: "" (the current directory) when
 // probe exists here or is null, otherwise the installed data folder if it
-// has probe.
+// has probe. The picture's files then all come from that folder; any other
+// file is read from the current directory when it is there, so a folder
+// holding only a greeting (or a greeting and a song) is the card's own
+// picture with them.
 void chooseDataFolder(const char* probe);
 std::string dataFolder();
+// Where openFile reads a file on disk.
+std::string filePath(const char* name);
 // Closes every file still open.
 void closeAllFiles();
 

@@ -372,11 +372,30 @@ for (const [what, greeting] of packedGreetings) {
   });
 }
 
+// A folder holding only greeting.txt is a card: larkpack's page is the
+// card's own picture and song with those words, as the desktop card shows
+// that folder.
+test('larkpack makes the card\'s own page with a folder\'s greeting alone', async () => {
+  const folder = path.join(work, 'greeting-only');
+  fs.mkdirSync(folder);
+  fs.writeFileSync(path.join(folder, 'greeting.txt'), 'Only my words\n');
+  const packed = path.join(work, 'greeting-only.html');
+  execFileSync(tool('larkpack'), [folder, '-o', packed, '--template', pageFile]);
+  const {page} = await checkPicture(packed, folder);
+  const canvas = await canvasPixels(page);
+  const elapsed = await page.evaluate(() => performance.now() - larkPage.firstFrameMs);
+  assert.ok(elapsed > 800 && elapsed < 3500, `the canvas was read ${elapsed} ms in`);
+  const [held] = await simulatedScreens(folder, page, [elapsed / 1000]);
+  for (let y = greetingRows[0]; y <= greetingRows[1]; ++y)
+    for (let x = 0; x < 640; ++x)
+      assert.strictEqual(pixelAt(canvas, x, y), pixelAt(held, x, y), `greeting pixel ${x},${y}`);
+  await page.close();
+});
+
 // Folders the card refuses: larkpack gives the line the desktop card gives
 // in that folder, and writes no page.
 test('larkpack refuses the folders the card refuses, with the card\'s message', () => {
   const cases = [
-    ['no palette', {}, []],
     ['a short palette', {'image.pal': 40}, []],
     ['no lower band', {'image.pal': null, 'screenh.dat': null}, []],
     ['a truncated upper band', {'image.pal': null, 'screenh.dat': 3000, 'screenl.dat': null}, []],
@@ -396,12 +415,6 @@ test('larkpack refuses the folders the card refuses, with the card\'s message', 
     assert.ok(!fs.existsSync(out), `${name}: a page was written`);
     const message = pack.stderr.toString();
     assert.match(message, /^larkpack: [^\n]+\n$/, name);
-    // Without a palette the desktop card falls back to its bundled files, so
-    // only the folders with one can be compared.
-    if (!files['image.pal'] && files['image.pal'] !== null) {
-      assert.strictEqual(message, 'larkpack: image.pal: cannot open the palette file\n');
-      continue;
-    }
     const card = spawnSync(tool('larkmute'), ['--sim'], {cwd: folder});
     assert.strictEqual(card.status, 1, name);
     assert.strictEqual(message.replace('larkpack: ', ''),

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "tools/convert/picture_reader.h"
+#include "tools/convert/band_colour.h"
 #include "tools/convert/quantise.h"
 
 namespace {
@@ -31,26 +31,37 @@ Colour3 rowsMean(const FloatImage& picture, const std::vector<uint8_t>& water, i
   return meanColour(dry.empty() ? all : dry);
 }
 
-// Colour 0 from the mean of the top rows: brought close to grey and between
-// dark and middle grey. The greeting's colour is computed from it: with
-// nearly equal components it starts close to the band and rises to a light
-// colour; a black colour 0 would start it bright red.
+// The colour 0 wanted from the mean of the top rows: brought close to grey
+// and very dark, a frame for the picture and the greeting's background;
+// legibleBandColour then picks the nearest colour 0 on which the greeting
+// can be read. Those have no blue, so only a very dark band still looks
+// neutral rather than brown.
 Colour3 bandColour(const Colour3& top) {
-  const float grey = std::clamp(luminance(top), 9.0f / 63, 22.0f / 63);
+  const float grey = std::clamp(luminance(top), 3.0f / 63, 8.0f / 63);
   const float tint = 3.0f / 63;  // at most this far from grey per component
   auto near = [&](float v) { return grey + std::clamp((v - luminance(top)) * 0.3f, -tint, tint); };
   return {near(top.r), near(top.g), near(top.b)};
 }
 
-CardColour toLevels(const Colour3& c) {
-  auto level = [](float v) {
-    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 63));
-  };
-  return {level(c.r), level(c.g), level(c.b)};
+// The DAC level whose colour the card shows (after its fade-in to 0.9)
+// closest to v, an sRGB value 0-1; the light above what level 63 shows is
+// out of reach.
+uint8_t levelShowing(float v) {
+  auto shown = [](uint8_t level) { return shownColour({level, 0, 0}).red / 255.0f; };
+  uint8_t best = 0;
+  for (uint8_t level = 1; level < 64; ++level)
+    if (std::fabs(shown(level) - v) < std::fabs(shown(best) - v)) best = level;
+  return best;
 }
 
+CardColour toLevels(const Colour3& c) {
+  return {levelShowing(c.r), levelShowing(c.g), levelShowing(c.b)};
+}
+
+// A palette colour as the card shows it.
 Colour3 fromLevels(const CardColour& c) {
-  return {c.red / 63.0f, c.green / 63.0f, c.blue / 63.0f};
+  const ScreenColour s = shownColour(c);
+  return {s.red / 255.0f, s.green / 255.0f, s.blue / 255.0f};
 }
 
 // Three water colours from the water's pixels: the means of its darkest,
@@ -77,79 +88,40 @@ void chooseWaterColours(std::vector<Colour3> pixels, Colour3 out[3]) {
 
 }  // namespace
 
+void overWhite(const uint8_t* rgba, int count, uint8_t* rgb) {
+  for (int x = 0; x < count; ++x, rgba += 4, rgb += 3)
+    for (int c = 0; c < 3; ++c)
+      rgb[c] = static_cast<uint8_t>((rgba[c] * rgba[3] + 255 * (255 - rgba[3]) + 127) / 255);
+}
+
+RgbImage rgbOverWhite(const uint8_t* rgba, int width, int height) {
+  RgbImage image{width, height, std::vector<uint8_t>(static_cast<size_t>(width) * height * 3)};
+  overWhite(rgba, width * height, image.rgb.data());
+  return image;
+}
+
 FloatImage coverPicture(const RgbImage& file) {
   return srgbFromLinearImage(coverResize(linearFromRgb(file), pictureWidth, pictureHeight));
 }
 
-namespace {
-
-// Reads a picture file row by row into a cover scaling to 640 x 400, each
-// row turned into channels values by convertRow first. size checks the
-// file's size before any row is read.
-template <typename ConvertRow>
-bool coverFile(const std::string& path, int channels, const PictureSize& size,
-               ConvertRow convertRow, FloatImage& covered, std::string& error) {
-  CoverRows cover;
-  std::vector<float> values;
-  int width = 0;
-  const auto sized = [&](int w, int h, std::string& why) {
-    if (!size(w, h, why)) return false;
-    width = w;
-    values.resize(static_cast<size_t>(w) * channels);
-    coverRowsStart(cover, w, h, channels, pictureWidth, pictureHeight);
-    return true;
-  };
-  const auto row = [&](int y, const uint8_t* rgb) {
-    for (int x = 0; x < width; ++x)
-      convertRow(rgb + 3 * x, &values[static_cast<size_t>(x) * channels]);
-    coverRowsAdd(cover, y, values.data());
-  };
-  if (!readPictureRows(path, sized, row, error)) return false;
-  covered = coverRowsFinish(cover);
-  return true;
-}
-
-}  // namespace
-
-bool coverPictureFile(const std::string& path, FloatImage& picture, int& width, int& height,
-                      std::string& error) {
-  float table[256];
-  for (int i = 0; i < 256; ++i) table[i] = linearFromSrgb(static_cast<float>(i) / 255.0f);
-  const auto size = [&](int w, int h, std::string& why) {
-    if (w < smallestPictureWidth || h < smallestPictureHeight) {
-      why = path + ": the picture is " + std::to_string(w) + " x " + std::to_string(h) +
-            "; a card needs at least " + std::to_string(smallestPictureWidth) + " x " +
-            std::to_string(smallestPictureHeight);
-      return false;
+FloatImage orientPicture(const FloatImage& stored, int orientation) {
+  const bool swap = orientation >= 5 && orientation <= 8;
+  const int w = stored.width, h = stored.height, channels = stored.channels;
+  FloatImage shown{swap ? h : w, swap ? w : h, channels, {}};
+  shown.values.resize(stored.values.size());
+  // Where each shown pixel (x, y) comes from in the stored rows.
+  const bool flipX = orientation == 2 || orientation == 3 || orientation == 7 || orientation == 8;
+  const bool flipY = orientation == 3 || orientation == 4 || orientation == 6 || orientation == 7;
+  for (int y = 0; y < shown.height; ++y)
+    for (int x = 0; x < shown.width; ++x) {
+      int sx = swap ? y : x, sy = swap ? x : y;
+      if (flipX) sx = w - 1 - sx;
+      if (flipY) sy = h - 1 - sy;
+      const float* from = &stored.values[(static_cast<size_t>(sy) * w + sx) * channels];
+      float* to = &shown.values[(static_cast<size_t>(y) * shown.width + x) * channels];
+      for (int c = 0; c < channels; ++c) to[c] = from[c];
     }
-    width = w, height = h;
-    return true;
-  };
-  const auto linear = [&](const uint8_t* rgb, float* out) {
-    for (int c = 0; c < 3; ++c) out[c] = table[rgb[c]];
-  };
-  FloatImage covered;
-  if (!coverFile(path, 3, size, linear, covered, error)) return false;
-  picture = srgbFromLinearImage(covered);
-  return true;
-}
-
-bool waterFromMaskFile(const std::string& path, int width, int height, std::vector<uint8_t>& water,
-                       std::string& error) {
-  const auto size = [&](int w, int h, std::string& why) {
-    if (w == width && h == height) return true;
-    why = path + ": the mask is " + std::to_string(w) + " x " + std::to_string(h) +
-          ", the picture " + std::to_string(width) + " x " + std::to_string(height);
-    return false;
-  };
-  const auto light = [](const uint8_t* rgb, float* out) {
-    *out = luminance({rgb[0] / 255.0f, rgb[1] / 255.0f, rgb[2] / 255.0f});
-  };
-  FloatImage scaled;
-  if (!coverFile(path, 1, size, light, scaled, error)) return false;
-  water.clear();
-  for (const float v : scaled.values) water.push_back(v > 0.5f ? 1 : 0);
-  return true;
+  return shown;
 }
 
 bool waterFromMask(const RgbImage& mask, int width, int height, std::vector<uint8_t>& water,
@@ -184,22 +156,28 @@ uint8_t rippleColour(int x, int y) {
 namespace {
 
 // Colours 0 and 13 for their bands and ten more for the dry part of the
-// picture (median cut, then k-means with 0 and 13 held); written into palette.
-// Returns the twelve as the card shows them, in the order of stillNumbers.
+// picture (median cut in Oklab, then k-means with 0 and 13 held); written
+// into palette. Returns the twelve as the card shows them, in the order of
+// stillNumbers.
 std::vector<Colour3> chooseStillColours(const FloatImage& picture,
                                         const std::vector<Colour3>& pixels,
                                         const std::vector<uint8_t>& rippled, CardPalette& palette) {
-  std::vector<Colour3> dry;
+  std::vector<Oklab> dry;
   for (size_t i = 0; i < pixels.size(); ++i)
-    if (!rippled[i]) dry.push_back(pixels[i]);
-  std::vector<Colour3> centres = {bandColour(rowsMean(picture, rippled, 0, 16)),
-                                  rowsMean(picture, rippled, picture.height - 8, picture.height)};
-  for (const Colour3& c : medianCut(dry, 10)) centres.push_back(c);
+    if (!rippled[i]) dry.push_back(oklabFromSrgb(pixels[i]));
+  palette[0] = legibleBandColour(bandColour(rowsMean(picture, rippled, 0, 16)));
+  palette[13] = toLevels(rowsMean(picture, rippled, picture.height - 8, picture.height));
+  std::vector<Oklab> centres = {oklabFromSrgb(fromLevels(palette[0])),
+                                oklabFromSrgb(fromLevels(palette[13]))};
+  for (Oklab& c : dry) c = weighted(c);
+  for (Oklab& c : centres) c = weighted(c);
+  for (const Oklab& c : medianCut(dry, 10)) centres.push_back(c);
   while (centres.size() < 12) centres.push_back(centres.back());
   refineCentres(dry, centres, 2, 8);
+  for (Oklab& c : centres) c.a /= chromaWeight, c.b /= chromaWeight;
   std::vector<Colour3> inks;
   for (size_t k = 0; k < 12; ++k) {
-    palette[stillNumbers[k]] = toLevels(centres[k]);
+    if (k >= 2) palette[stillNumbers[k]] = toLevels(srgbFromOklab(centres[k]));
     inks.push_back(fromLevels(palette[stillNumbers[k]]));
   }
   return inks;

@@ -18,15 +18,28 @@ struct ConvertedCard {
   IndexedImage picture;
 };
 
+// count RGBA pixels with their alpha laid over white (colour x alpha + 255 x
+// (1 - alpha), rounded), as the picture reader does with a PNG's rows: a
+// picture decoded elsewhere (by a browser) then makes the same card.
+void overWhite(const uint8_t* rgba, int count, uint8_t* rgb);
+RgbImage rgbOverWhite(const uint8_t* rgba, int width, int height);
+
 // A picture as read from its file, scaled to cover 640 x 400 (cropped around
 // the centre), as sRGB values 0-1.
 FloatImage coverPicture(const RgbImage& file);
 // The smallest picture a card is made from.
 constexpr int smallestPictureWidth = 64, smallestPictureHeight = 40;
 
+// A picture turned upright as an EXIF orientation (1-8) says: 2 mirrored,
+// 3 half a turn, 4 upside down mirrored, 5 mirrored across the diagonal
+// from the top left, 6 a quarter turn clockwise, 7 mirrored across the
+// other diagonal, 8 a quarter turn anticlockwise.
+FloatImage orientPicture(const FloatImage& stored, int orientation);
+
 // coverPicture straight from a PNG or JPEG file, read a row at a time so that
-// a large photo costs little more memory than the card; width and height are
-// the file's. False with a one-line error naming the file.
+// a large photo costs little more memory than the card, and turned upright
+// as a JPEG's orientation tag says; width and height are the picture's as
+// shown. False with a one-line error naming the file.
 bool coverPictureFile(const std::string& path, FloatImage& picture, int& width, int& height,
                       std::string& error);
 // waterFromMask straight from a mask file of width x height.

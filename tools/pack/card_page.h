@@ -17,8 +17,11 @@ std::string base64(const std::string& bytes);
 // nothing else); the greeting as pageGreeting makes it, followed by its
 // glyph file when it needs glyphs beyond Terminus. False with error naming
 // the file that cannot be read, or the card's message on a greeting it
-// would refuse.
-bool readCardFolder(const std::string& folder, std::vector<CardFile>& files, std::string& error);
+// would refuse. With ownFolder (the card's own files), a folder without
+// image.pal is the card's own picture, and its song where the folder has
+// none, with the folder's greeting, as the card plays such a folder.
+bool readCardFolder(const std::string& folder, std::vector<CardFile>& files, std::string& error,
+                    const std::string& ownFolder = "");
 
 // The page with its card files replaced by files; false (page untouched)
 // when page has no card files element.

@@ -108,10 +108,6 @@ inline double waveSin(double x) {
   return sum;
 }
 
-inline double waveCos(double x) {
-  return waveSin(x + pi / 2);
-}
-
 // Ordered dithering thresholds: the 8 x 8 Bayer matrix, values 0-63.
 constexpr uint8_t bayer8[8][8] = {{0, 32, 8, 40, 2, 34, 10, 42},  {48, 16, 56, 24, 50, 18, 58, 26},
                                   {12, 44, 4, 36, 14, 46, 6, 38}, {60, 28, 52, 20, 62, 30, 54, 22},

@@ -11,7 +11,7 @@
 #            closed) within a second, with exit status 130
 #   soak S   a run of S seconds (default 600) with SDL_AUDIODRIVER=dummy that
 #            ends cleanly on a key; CPU, peak RSS and the step gaps
-# Usage: bench/live_checks.sh [BUILD_DIR] [hidden|audio|signals|soak [S]|all]
+# Usage: checks/live_checks.sh [BUILD_DIR] [hidden|audio|signals|soak [S]|all]
 # (default build/release, all without the soak; run from the source tree)
 set -e
 cd "$(dirname "$0")/.."

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Soak: larkcard left on for seven days of virtual time on the simulated
 # machine, across seven midnights, then a key.
-# Usage: bench/soak.sh [BUILD_DIR] [DAYS]   (default build/release, 7; run
+# Usage: checks/soak.sh [BUILD_DIR] [DAYS]   (default build/release, 7; run
 # from the source tree: the card's files come from assets/)
 #
 # The run starts at 22:13:20 (80,000 s since midnight) with a clock read
