@@ -72,17 +72,15 @@ async function downloaded(page, name) {
 }
 
 // The card folder larkconvert makes of the photo, with the greeting and the
-// card's own song beside it, as a person would make it at a terminal.
-function terminalFolder(name, greeting) {
+// song (larkconvert's name for it), as a person would make it at a terminal.
+function terminalFolder(name, greeting, song) {
   const folder = path.join(work, name);
-  const args = [photoFile, folder];
+  const args = ['--song', song, photoFile, folder];
   if (greeting) {
     fs.writeFileSync(path.join(work, name + '.txt'), greeting);
     args.unshift('--greeting', path.join(work, name + '.txt'));
   }
   execFileSync(tool('larkconvert'), args);
-  for (const file of ['adlib.s3m', 'effects.s3m'])
-    fs.copyFileSync(path.join(assets, file), path.join(folder, file));
   return folder;
 }
 
@@ -127,10 +125,15 @@ test('the maker makes from a photo the card larkconvert and larkpack make, in ev
       builds = await buildCount(page);
       await page.select('#song', 'none');
       await settled(page, builds);
+      // A further song, chosen by its title; larkconvert has it by name.
+      const [value, song] = await page.$eval('#song', (select) => {
+        const option = Array.from(select.options).find((o) => o.textContent === 'Jingle Bells');
+        return [option.value, option.dataset.name];
+      });
       builds = await buildCount(page);
-      await page.select('#song', 'song:0');
+      await page.select('#song', value);
       await settled(page, builds);
-      const folder = terminalFolder('photo-card', greetingLines.join('\n') + '\n');
+      const folder = terminalFolder('photo-card', greetingLines.join('\n') + '\n', song);
       const expected = ['adlib.s3m', 'effects.s3m', 'greeting.txt', 'image.pal', 'screenh.dat',
         'screenl.dat'];
 

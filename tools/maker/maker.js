@@ -388,7 +388,8 @@ var larkMaker = (function () {
   data.songs.forEach(function (song, i) {
     var option = document.createElement('option');
     option.value = 'song:' + i;
-    option.textContent = song.name.charAt(0).toUpperCase() + song.name.slice(1);
+    option.textContent = song.title;
+    option.dataset.name = song.name;  // as larkconvert --song names it
     songSelect.appendChild(option);
   });
   [['none', 'No music'], ['file', 'Your own S3M file…']].forEach(function (pair) {
