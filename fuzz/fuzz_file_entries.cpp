@@ -122,7 +122,7 @@ bool fuzzPhoto(const uint8_t* data, size_t size) {
   if (!file) return true;
   int width = 0, height = 0, nextRow = 0;
   bool inOrder = true;
-  const PictureSize sized = [&](int w, int h, std::string&) {
+  const PictureSize sized = [&](int w, int h, int, std::string&) {
     width = w, height = h;
     return true;
   };
