@@ -8,6 +8,7 @@
 // answers gives the answer written beside it.
 #pragma once
 
+#include <string_view>
 #include <type_traits>
 
 struct Screen;
@@ -42,6 +43,9 @@ struct Backend {
     void (*beforeOperation)(const DisplayView& display) = nullptr;
     // DAC entries changed, or pixels too.
     void (*changed)(const DisplayView& display, bool pixels) = nullptr;
+    // Text written at the cursor (UTF-8), for a backend that also offers the
+    // screen's words as text.
+    void (*printed)(std::string_view text) = nullptr;
   } display;
 
   // The music timeline: the queue's pauses and the synthesiser's sound.

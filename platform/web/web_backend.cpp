@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -28,6 +29,7 @@ namespace {
 // 2 %; the fades' 10 ms steps come every 20.4 ms (the original machine's
 // clock gave them 55 ms).
 constexpr double readingGapMs = 10.2;
+constexpr double catchUpLimitMs = 60000;
 // A key poll without a clock read yields only when the browser has not had
 // the thread for this long, so input still arrives.
 constexpr double pollGapMs = 12;
@@ -89,11 +91,19 @@ void yieldFor(double ms) {
   renderAudio();
 }
 
+// Each reading is a point of the grid, once the page's clock has reached it.
+// A reading late on its point (a hidden tab's timers fire once a second or
+// less) is taken after only a turn of the event loop: the readings step
+// through the time the browser held back, so the card makes every step it
+// missed and is where it would have been. Further behind than a minute (the
+// computer slept), the grid starts again from now and the card goes on from
+// where it was.
 float clockReading() {
   const double now = pageNow();
-  web.nextReadingMs = std::max(web.nextReadingMs + readingGapMs, now);
+  web.nextReadingMs += readingGapMs;
+  if (now - web.nextReadingMs > catchUpLimitMs) web.nextReadingMs = now;
   yieldFor(web.nextReadingMs - now);
-  return static_cast<float>(traceTime());
+  return static_cast<float>(web.midnightOffset + (web.nextReadingMs - web.startMs) / 1000);
 }
 
 bool keyWaiting() {
@@ -111,6 +121,11 @@ void displayChanged(const DisplayView& display, bool pixels) {
   if (web.frameRequested) return;
   web.frameRequested = true;
   pageRequestFrame();
+}
+
+// The words the card writes go to the page as text too, for screen readers.
+void printed(std::string_view text) {
+  pageShowText(std::string(text).c_str());
 }
 
 // The music timeline is the output's: samples rendered for it. Without an
@@ -148,7 +163,7 @@ void stop(const DisplayView&) {
 const Backend backend = {
     .clock = {.reading = clockReading, .traceTime = traceTime, .chipTime = elapsed},
     .input = {.keyWaiting = keyWaiting, .consumeKey = consumeKey},
-    .display = {.changed = displayChanged},
+    .display = {.changed = displayChanged, .printed = printed},
     .music = {.now = musicNow,
               .due = musicDue,
               .queued = musicQueued,
@@ -171,7 +186,7 @@ const Backend* webBackend(const char* program, const LiveOptions&, bool withSoun
   programName = program;
   setPlatformFailHandler(showFault);
   for (int i = 0; i < pageFileCount(); ++i) pageLoadFile(i);
-  web.startMs = web.lastYieldMs = pageNow();
+  web.startMs = web.lastYieldMs = web.nextReadingMs = pageNow();
   web.midnightOffset = pageMidnight();
   fmPresent = web.sound = withSound && pageAudioPresent() != 0;
   audioOpen(web.timeline, web.sound, "", AudioSink{toPage, nullptr});
