@@ -9,6 +9,10 @@
 # steps, and so the card's wakeups, depend on the hour: HH:MM sets the local
 # time at the start through TZ (00:05 is just after midnight, when the
 # reading moves in 1/8192 s steps; at 20:00 it moves in 1/128 s steps).
+# LIVE_SCREEN sets the X screen's size (default 1280x1024), LIVE_ARGS the
+# card's options: LIVE_SCREEN=1366x768 LIVE_ARGS=--fullscreen measures the
+# picture stretched to a laptop screen's height, LIVE_ARGS="--fullscreen
+# --integer-scale" the same screen at a whole scale.
 set -e
 program=${1:?usage: live_cpu.sh PROGRAM [SECONDS [HH:MM]]}
 seconds=${2:-20}
@@ -23,13 +27,13 @@ here=$(cd "$(dirname "$0")" && pwd)
 out=$(mktemp -d)
 # The server picks a free display number and writes it once it answers;
 # -noreset keeps it from dropping a client that connects as another leaves.
-Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3>"$out/display" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -noreset -screen 0 "${LIVE_SCREEN:-1280x1024}x24" -nolisten tcp 3>"$out/display" >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null; rm -rf "$out"' EXIT
 for _ in $(seq 100); do [ -s "$out/display" ] && break; sleep 0.1; done
 display=:$(cat "$out/display")
 DISPLAY=$display SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} /usr/bin/time -f "%U %S %e" -o "$out/time" \
-  "$program" --trace "$out/trace" &
+  "$program" ${LIVE_ARGS:-} --trace "$out/trace" &
 timer=$!
 echo "local time at the start: $(date '+%H:%M:%S')${TZ:+ (TZ=$TZ)}"
 

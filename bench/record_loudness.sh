@@ -41,6 +41,8 @@ $(measure "$out/card/card.$kind")
 END
     printf '%-34s %-5s %9s %9s %9s\n' "$(basename "$song")" "$kind" "$chip" "$lufs" "$peak"
     awk -v p="$peak" 'BEGIN { exit !(p > -1) }' && { echo "  true peak above -1 dBTP"; status=1; }
+    awk -v i="$lufs" 'BEGIN { exit !(i < -17 || i > -15) }' &&
+      echo "  outside -16 +- 1 LUFS: one gain cannot lift it further without its peak passing -1 dBTP"
   done
 done
 exit $status

@@ -22,7 +22,7 @@ constexpr int textColour = 15;
 
 enum TextState : int16_t { fading = 0, holding = 1, blank = 2 };
 
-// greetingLines[1..lineCount], each exactly 60 characters of UTF-8; the
+// greetingLines[1..lineCount], each exactly 60 cells of UTF-8; the
 // last is all blanks and also erases the text at the end of every fade-out.
 char greetingLines[maxLineCount + 1][greetingFieldBytes + 1];
 int16_t lineCount = builtInLineCount;
@@ -158,6 +158,12 @@ void startGreeting() {
   lastTextStep = 0.0f;
   textStateSince = 0.0f;
   printLine(currentLine);
+}
+
+double greetingStepDue() {
+  if (textState == holding) return dueAfter(textStateSince, 3.0f);
+  if (textState == blank) return dueAfter(textStateSince, 1.0f);
+  return dueAfter(lastTextStep, 0.02f);
 }
 
 void stepGreeting(float clockNow) {

@@ -11,7 +11,7 @@ constexpr int greetingMaxLines = 99;
 constexpr int greetingWidth = 60;  // text cells in the printed field
 // A character takes at least one cell and at most four bytes of UTF-8.
 constexpr int greetingFieldBytes = 4 * greetingWidth;
-// Far more than 99 lines of 60 characters need; a bigger file is refused
+// Far more than 99 lines of 60 cells need; a bigger file is refused
 // without reading it all.
 constexpr long greetingFileLimit = 1L << 20;
 

@@ -13,23 +13,34 @@ extern "C" {
 #include <libavutil/frame.h>
 }
 
-namespace {
-
 // The meter's graph: the samples in, resampled to the 48 kHz it measures at,
 // the meter, and out (its figures ride on the frames' metadata).
-struct Meter {
+struct LoudnessMeter {
   AVFilterGraph* graph = nullptr;
   AVFilterContext* source = nullptr;
   AVFilterContext* sink = nullptr;
-  ~Meter() { avfilter_graph_free(&graph); }
+  AVFrame* frame = nullptr;
+  int rate = 0;
+  int64_t given = 0;   // samples so far
+  bool sound = false;  // a sample other than 0
+  bool ok = true;
+  double integrated = -70, truePeak = 0;  // the meter's latest figures
 };
 
-bool buildMeter(Meter& m, int rate) {
+namespace {
+
+// The meter writes its true peak as a linear value with three decimals: the
+// sound goes in lifted by this much (in floating point, nothing clips), so
+// that those decimals are fine enough for quiet songs too.
+constexpr double lift = 10;  // +20 dB
+
+bool buildMeter(LoudnessMeter& m) {
   m.graph = avfilter_graph_alloc();
-  if (!m.graph) return false;
-  const std::string sourceArgs = "sample_rate=" + std::to_string(rate) +
+  m.frame = av_frame_alloc();
+  if (!m.graph || !m.frame) return false;
+  const std::string sourceArgs = "sample_rate=" + std::to_string(m.rate) +
                                  ":sample_fmt=flt:channel_layout=mono:time_base=1/" +
-                                 std::to_string(rate);
+                                 std::to_string(m.rate);
   AVFilterContext *resample = nullptr, *meter = nullptr;
   return avfilter_graph_create_filter(&m.source, avfilter_get_by_name("abuffer"), "in",
                                       sourceArgs.c_str(), nullptr, m.graph) >= 0 &&
@@ -44,65 +55,77 @@ bool buildMeter(Meter& m, int rate) {
          avfilter_graph_config(m.graph, nullptr) >= 0;
 }
 
-// The meter's running figures on a frame that went through it.
-void readFigures(const AVFrame* frame, double& integrated, double& truePeak) {
-  if (const AVDictionaryEntry* i = av_dict_get(frame->metadata, "lavfi.r128.I", nullptr, 0))
-    integrated = std::strtod(i->value, nullptr);
-  if (const AVDictionaryEntry* p = av_dict_get(frame->metadata, "lavfi.r128.true_peak", nullptr, 0))
-    truePeak = std::strtod(p->value, nullptr);
-}
-
-bool pull(Meter& m, AVFrame* frame, double& integrated, double& truePeak) {
+// The meter's running figures on the frames that went through it.
+bool pull(LoudnessMeter& m) {
   for (;;) {
-    const int got = av_buffersink_get_frame(m.sink, frame);
+    const int got = av_buffersink_get_frame(m.sink, m.frame);
     if (got == AVERROR(EAGAIN) || got == AVERROR_EOF) return true;
     if (got < 0) return false;
-    readFigures(frame, integrated, truePeak);
-    av_frame_unref(frame);
+    if (const AVDictionaryEntry* i = av_dict_get(m.frame->metadata, "lavfi.r128.I", nullptr, 0))
+      m.integrated = std::strtod(i->value, nullptr);
+    if (const AVDictionaryEntry* p =
+            av_dict_get(m.frame->metadata, "lavfi.r128.true_peak", nullptr, 0))
+      m.truePeak = std::strtod(p->value, nullptr);
+    av_frame_unref(m.frame);
   }
+}
+
+bool send(LoudnessMeter& m, const int16_t* samples, int count) {
+  AVFrame* f = m.frame;
+  f->nb_samples = count;
+  f->format = AV_SAMPLE_FMT_FLT;
+  f->sample_rate = m.rate;
+  av_channel_layout_default(&f->ch_layout, 1);
+  f->pts = m.given;
+  if (av_frame_get_buffer(f, 0) < 0) return false;
+  auto* out = reinterpret_cast<float*>(f->data[0]);
+  for (int i = 0; i < count; ++i) {
+    out[i] = static_cast<float>(samples[i] * (lift / 32768));
+    m.sound = m.sound || samples[i] != 0;
+  }
+  m.given += count;
+  const bool sent = av_buffersrc_add_frame(m.source, f) >= 0;
+  av_frame_unref(f);
+  return sent && pull(m);
+}
+
+void freeMeter(LoudnessMeter* m) {
+  avfilter_graph_free(&m->graph);
+  av_frame_free(&m->frame);
+  delete m;
 }
 
 }  // namespace
 
-bool measureLoudness(const std::vector<int16_t>& samples, int rate, Loudness& loudness,
-                     std::string& error) {
-  loudness = Loudness{};
-  int peak = 0;
-  for (const int16_t s : samples) peak = std::max(peak, std::abs(int{s}));
-  if (peak == 0) return true;
-  // The meter writes its true peak with three decimals of the linear value:
-  // the sound goes in with its sample peak at full scale, so that those
-  // decimals are fine enough at any level, and the figures come back down.
-  const double scale = 1.0 / peak;
-  Meter m;
-  AVFrame* frame = av_frame_alloc();
-  if (!frame || !buildMeter(m, rate)) {
-    av_frame_free(&frame);
-    return error = "cannot set up FFmpeg's loudness meter (ebur128)", false;
+LoudnessMeter* loudnessMeterOpen(int rate, std::string& error) {
+  auto* m = new LoudnessMeter;
+  m->rate = rate;
+  if (!buildMeter(*m)) {
+    freeMeter(m);
+    return error = "cannot set up FFmpeg's loudness meter (ebur128)", nullptr;
   }
-  double integrated = -70, truePeak = 0;
+  return m;
+}
+
+void loudnessMeterAdd(LoudnessMeter& m, const int16_t* samples, int count) {
   constexpr int chunk = 4096;
-  bool ok = true;
-  for (size_t at = 0; ok && at < samples.size(); at += chunk) {
-    const int count = static_cast<int>(std::min<size_t>(chunk, samples.size() - at));
-    frame->nb_samples = count;
-    frame->format = AV_SAMPLE_FMT_FLT;
-    frame->sample_rate = rate;
-    av_channel_layout_default(&frame->ch_layout, 1);
-    frame->pts = static_cast<int64_t>(at);
-    ok = av_frame_get_buffer(frame, 0) >= 0;
-    if (!ok) break;
-    auto* out = reinterpret_cast<float*>(frame->data[0]);
-    for (int i = 0; i < count; ++i) out[i] = static_cast<float>(samples[at + i] * scale);
-    ok = av_buffersrc_add_frame(m.source, frame) >= 0 && pull(m, frame, integrated, truePeak);
-    av_frame_unref(frame);
-  }
-  ok = ok && av_buffersrc_add_frame(m.source, nullptr) >= 0 && pull(m, frame, integrated, truePeak);
-  av_frame_free(&frame);
+  for (int at = 0; m.ok && at < count; at += chunk)
+    m.ok = send(m, samples + at, std::min(chunk, count - at));
+}
+
+bool loudnessMeterClose(LoudnessMeter* m, Loudness& loudness, std::string& error) {
+  loudness = Loudness{};
+  const bool ok = m->ok && av_buffersrc_add_frame(m->source, nullptr) >= 0 && pull(*m);
+  const bool sound = m->sound;
+  const double integrated = m->integrated;
+  // Rounded up to the next thousandth: the gain never lifts the peak past
+  // the ceiling by the meter's rounding.
+  const double truePeak = m->truePeak + 0.0005;
+  freeMeter(m);
   if (!ok) return error = "FFmpeg's loudness meter failed", false;
   // -70 LUFS is the meter's floor: nothing loud enough to count.
-  if (integrated <= -70 || truePeak <= 0) return true;
-  const double shift = 20 * std::log10(32768.0 / peak);  // the lift from the samples' level
+  if (!sound || integrated <= -70) return true;
+  const double shift = 20 * std::log10(lift);
   loudness.silent = false;
   loudness.integrated = integrated - shift;
   loudness.truePeak = 20 * std::log10(truePeak) - shift;

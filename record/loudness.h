@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 // The level videos are brought to: integrated loudness in LUFS, and the
 // highest true peak (dBTP) any gain may lead to.
@@ -19,10 +18,14 @@ struct Loudness {
   double truePeak = 0;    // dBTP
 };
 
-// Measures mono 16-bit samples at rate; false with error when FFmpeg's meter
-// cannot be set up.
-bool measureLoudness(const std::vector<int16_t>& samples, int rate, Loudness& loudness,
-                     std::string& error);
+// FFmpeg's meter, fed mono 16-bit samples at rate as they come; close gives
+// the figures. Open and close are false (or null) with error when the
+// meter cannot be set up or fails.
+struct LoudnessMeter;
+LoudnessMeter* loudnessMeterOpen(int rate, std::string& error);
+void loudnessMeterAdd(LoudnessMeter& meter, const int16_t* samples, int count);
+// Frees the meter.
+bool loudnessMeterClose(LoudnessMeter* meter, Loudness& loudness, std::string& error);
 
 // The gain in dB that brings loudness to videoLoudness, or less where the
 // true peak would pass the ceiling less margin (dB kept free for the

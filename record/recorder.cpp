@@ -99,13 +99,15 @@ void takeSound(void*, const int16_t* samples, int count) {
   if (!videoSound(*recording.writer, samples, used, error)) fail(error);
 }
 
-// The sound of a first run of the card, as far as the video goes: measured
-// for the video's gain.
-std::vector<int16_t> firstSound;
+// The sound of a first run of the card, as far as the video goes, is
+// measured for the video's gain as it comes.
+int64_t measuredSamples = 0;
 
-void keepSound(void*, const int16_t* samples, int count) {
-  const int64_t room = recording.totalSamples - static_cast<int64_t>(firstSound.size());
-  firstSound.insert(firstSound.end(), samples, samples + std::clamp<int64_t>(room, 0, count));
+void measureSound(void* meter, const int16_t* samples, int count) {
+  const int64_t room = recording.totalSamples - measuredSamples;
+  const int used = static_cast<int>(std::clamp<int64_t>(room, 0, count));
+  measuredSamples += used;
+  loudnessMeterAdd(*static_cast<LoudnessMeter*>(meter), samples, used);
 }
 
 // The colours of every frame, counted in how many frames each occurs: a
@@ -171,14 +173,14 @@ double peakMargin(VideoFormat format) {
 // card that plays no sound says so.
 void setSoundGain(const char* program, const PlatformOptions& platform, bool withSound,
                   void (*run)(), VideoFormat format) {
-  firstSound.clear();
-  firstRun(program, platform, withSound, run, FrameHook{}, AudioSink{keepSound, nullptr});
-  if (platformInterrupted()) return;
-  Loudness loudness;
   std::string error;
-  const bool measured = measureLoudness(firstSound, fmSampleRate, loudness, error);
-  firstSound = {};
-  if (!measured) return fail(error);
+  LoudnessMeter* meter = loudnessMeterOpen(fmSampleRate, error);
+  if (!meter) return fail(error);
+  measuredSamples = 0;
+  firstRun(program, platform, withSound, run, FrameHook{}, AudioSink{measureSound, meter});
+  Loudness loudness;
+  if (!loudnessMeterClose(meter, loudness, error)) return fail(error);
+  if (platformInterrupted()) return;
   if (loudness.silent && !platform.sim.noFm)
     std::fprintf(stderr, "%s: %s: the video is silent\n", program,
                  songPresent() ? "the song plays no sound in this time"
@@ -215,9 +217,10 @@ std::string recordUsage(bool withSound) {
                 "                       %g s before the end unless --key-at says otherwise)\n"
                 "  --fps N              frames per second (default %d; %d for a GIF, whose rate\n"
                 "                       must divide 100, at most 50)\n"
-                "  --scale N            each screen pixel as N x N video pixels (default %d)\n",
+                "  --scale N            each screen pixel as N x N video pixels, 1 to %d\n"
+                "                       (default %d)\n",
                 withSound ? "+AAC" : "", withSound ? "+Opus" : "", defaultRecordSeconds,
-                recordKeyBeforeEnd, defaultFps, defaultGifFps, defaultScale);
+                recordKeyBeforeEnd, defaultFps, defaultGifFps, maxRecordScale, defaultScale);
   return text;
 }
 
@@ -285,6 +288,9 @@ int recordCard(const char* program, const RecordOptions& options, PlatformOption
   SimOptions& sim = platform.sim;
   if (sim.keyTimes.empty())
     sim.keyTimes.push_back(std::max(0.0, options.seconds - recordKeyBeforeEnd));
+  // Once the video is complete the card is ended too, whatever --key-at
+  // asks for later: nothing after that moment is recorded.
+  sim.keyTimes.push_back(options.seconds);
   std::string error;
   VideoSettings settings;
   settings.width = recording.width;

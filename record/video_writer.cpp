@@ -24,6 +24,9 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "platform/io/read_file.h"
+#include "platform/io/write_file.h"
+
 namespace {
 
 constexpr int soundRate = 48000;
@@ -64,6 +67,9 @@ struct FramePlace {
   State state = State::free;
   std::vector<uint8_t> description;
   FrameMaker make = nullptr;
+  // The same description as the frame before: nothing to make, the encoder
+  // sends the picture it sent last again.
+  bool repeat = false;
   AVFrame* picture = nullptr;  // in the encoder's pixel format
 };
 
@@ -115,6 +121,13 @@ struct VideoWriter {
   bool failed = false;   // failure says why, or the recording is given up
   std::string failure;
   std::vector<int16_t> pendingSound;  // given, not yet resampled
+
+  // The caller's last description and maker, to find repeated frames (most
+  // of the card's, whose colours change a few times a second); the
+  // encoder's last picture sent, for them.
+  std::vector<uint8_t> lastDescription;
+  FrameMaker lastMake = nullptr;
+  AVFrame* lastPicture = nullptr;
 };
 
 namespace {
@@ -140,6 +153,7 @@ void release(VideoWriter* w) {
   avcodec_free_context(&w->audio);
   for (FrameWorker& worker : w->workers) sws_freeContext(worker.scaler);
   for (FramePlace& place : w->places) av_frame_free(&place.picture);
+  av_frame_free(&w->lastPicture);
   swr_free(&w->resampler);
   if (w->fifo) av_audio_fifo_free(w->fifo);
   av_frame_free(&w->picture);
@@ -282,7 +296,7 @@ bool setUpPipeline(VideoWriter& w) {
   w.places = std::vector<FramePlace>(static_cast<size_t>(2 * workers + 2));
   for (FramePlace& place : w.places)
     if (!(place.picture = newPicture(w))) return false;
-  return true;
+  return (w.lastPicture = newPicture(w)) != nullptr;
 }
 
 bool settingsFit(VideoFormat format, const VideoSettings& s, std::string& error) {
@@ -466,6 +480,7 @@ void workerLoop(VideoWriter& w, FrameWorker& worker) {
     w.changed.wait(held, [&] { return w.failed || w.closing || w.taken < w.frames; });
     if (w.failed || w.taken == w.frames) return;
     FramePlace& place = w.places[static_cast<size_t>(w.taken++ % std::ssize(w.places))];
+    if (place.repeat) continue;
     place.state = FramePlace::State::making;
     held.unlock();
     const bool made = makePicture(w, worker, place);
@@ -492,10 +507,16 @@ void encoderLoop(VideoWriter& w) {
     sound.swap(w.pendingSound);
     held.unlock();
     std::string error;
-    place.picture->pts = k;
-    const bool ok = encode(w, w.video, w.videoStream, place.picture, error) &&
-                    (!w.audio || (resampleSound(w, sound, error) &&
-                                  sendSound(w, framesEndSample(w, k + 1), false, error)));
+    bool ok = true;
+    // A copy, so that the place's picture is free for its next frame.
+    if (!place.repeat)
+      ok = (av_frame_make_writable(w.lastPicture) >= 0 &&
+            av_frame_copy(w.lastPicture, place.picture) >= 0) ||
+           (error = "out of memory", false);
+    w.lastPicture->pts = k;
+    ok = ok && encode(w, w.video, w.videoStream, w.lastPicture, error) &&
+         (!w.audio || (resampleSound(w, sound, error) &&
+                       sendSound(w, framesEndSample(w, k + 1), false, error)));
     held.lock();
     ++w.encoded;
     place.state = FramePlace::State::free;
@@ -541,9 +562,9 @@ VideoWriter* videoOpen(const std::string& path, const VideoSettings& settings, s
     return error = path + ": unknown kind of video (the name must end in .mp4, .webm or .gif)",
            nullptr;
   if (!settingsFit(format, settings, error)) return nullptr;
-  struct stat info {};
-  if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
-    return error = "cannot write " + path + ": it is a folder", nullptr;
+  // A folder, device, pipe or socket in the video's place is never replaced.
+  const std::string kind = notRegularKind(path);
+  if (!kind.empty()) return error = "cannot write " + path + ": it is " + kind, nullptr;
   av_log_set_level(AV_LOG_ERROR);
   auto* w = new VideoWriter;
   w->format = format;
@@ -551,6 +572,7 @@ VideoWriter* videoOpen(const std::string& path, const VideoSettings& settings, s
   if (format == VideoFormat::gif) w->settings.sampleRate = 0;
   w->path = path;
   w->temporary = path + ".part";
+  outputKeepTemporary(w->temporary);
   if (!openStreams(*w, error)) {
     videoDiscard(w);
     return nullptr;
@@ -577,10 +599,16 @@ bool videoFrameMade(VideoWriter& w, const void* description, size_t bytes, Frame
   if (w.failed) return error = w.failure, false;
   // A free place is the caller's alone until it is given.
   held.unlock();
-  place.description.assign(from, from + bytes);
-  place.make = make;
+  place.repeat = w.frames > 0 && make == w.lastMake && bytes == w.lastDescription.size() &&
+                 std::memcmp(from, w.lastDescription.data(), bytes) == 0;
+  if (!place.repeat) {
+    place.description.assign(from, from + bytes);
+    place.make = make;
+    w.lastDescription.assign(from, from + bytes);
+    w.lastMake = make;
+  }
   held.lock();
-  place.state = FramePlace::State::given;
+  place.state = place.repeat ? FramePlace::State::made : FramePlace::State::given;
   ++w.frames;
   w.changed.notify_all();
   return true;
@@ -632,12 +660,15 @@ bool videoFinish(VideoWriter* w, std::string& error) {
     if (written < 0) ok = (error = "cannot write " + w->path + ": " + avError(written), false);
   }
   if (ok && avio_closep(&w->container->pb) < 0) ok = (error = "cannot write " + w->path, false);
+  const std::string kind = notRegularKind(w->path);  // put there while the video was made
+  if (ok && !kind.empty()) ok = (error = "cannot write " + w->path + ": it is " + kind, false);
   if (ok && std::rename(w->temporary.c_str(), w->path.c_str()) != 0)
     ok = (error = "cannot write " + w->path + ": " + std::strerror(errno), false);
   if (!ok) {
     videoDiscard(w);
     return false;
   }
+  outputForgetTemporary(w->temporary);
   release(w);
   return true;
 }
@@ -647,4 +678,5 @@ void videoDiscard(VideoWriter* w) {
   const std::string temporary = w->temporary;
   release(w);
   std::remove(temporary.c_str());
+  outputForgetTemporary(temporary);
 }

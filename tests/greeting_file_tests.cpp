@@ -61,9 +61,9 @@ TEST(GreetingFile, BadFilesAreOneLineNamingTheLineAndColumn) {
       {"rok \xC5", "line 1, column 5: byte C5 is not UTF-8 text"},       // cut short
       {"\xC5\xA0\xC5", "line 1, column 2: byte C5 is not UTF-8 text"},
       {"\xF4\x90\x80\x80", "line 1, column 1: byte F4 is not UTF-8 text"},  // above U+10FFFF
-      {"ok\n\nparty \xF0\x9F\x8E\x89",
-       "line 3, column 7: the card's font has no '\xF0\x9F\x8E\x89' (U+1F389, Miscellaneous "
-       "Symbols and Pictographs)"},
+      {"ok\n\nparty \xF0\x9F\xAB\xA9",  // an emoji newer than the font
+       "line 3, column 7: the card's font has no '\xF0\x9F\xAB\xA9' (U+1FAE9, Symbols and "
+       "Pictographs Extended-A)"},
       {"a\x7F", "line 1, column 2: the control character U+007F cannot be shown"},
       {std::string("nul\0x", 5), "line 1, column 4: the control character U+0000 cannot be shown"},
       {"one\r\ntwo\rthree", "line 2, column 4: the control character U+000D cannot be shown"},
@@ -191,16 +191,16 @@ TEST(Font, HoldsTheLettersOfTheCardsLanguagesInOrder) {
   for (const char* alphabet : alphabets)
     for (const char32_t c : charactersOf(alphabet))
       EXPECT_TRUE(glyphAvailable(c)) << "U+" << std::hex << static_cast<unsigned>(c);
-  for (const char32_t c : {U'\t', U'\x7F', U'\x9F', U'\u0301', U'\u200B', U'\uE000', U'\U0001F389'})
+  for (const char32_t c : {U'\t', U'\x7F', U'\x9F', U'\u0301', U'\u200B', U'\uE000', U'\U0001FAE9'})
     EXPECT_FALSE(glyphAvailable(c)) << static_cast<unsigned>(c);
   // Terminus for what it has, Unifont for the rest: narrow and wide glyphs.
   struct Width {
     char32_t c;
     int cells;
   };
-  for (const Width& w :
-       {Width{U'A', 1}, Width{U'─', 1}, Width{U'ա', 1}, Width{U'ა', 1}, Width{U'\uFEFB', 1},
-        Width{U'新', 2}, Width{U'あ', 2}, Width{U'한', 2}, Width{U'\u3000', 2}})
+  for (const Width& w : {Width{U'A', 1}, Width{U'─', 1}, Width{U'ա', 1}, Width{U'ა', 1},
+                         Width{U'\uFEFB', 1}, Width{U'新', 2}, Width{U'あ', 2}, Width{U'한', 2},
+                         Width{U'\u3000', 2}, Width{U'\U0001F389', 2}, Width{U'\U0001F062', 1}})
     EXPECT_EQ(glyphCells(w.c), w.cells) << static_cast<unsigned>(w.c);
   // Accented letters have glyphs of their own.
   EXPECT_NE(std::vector<uint8_t>(findGlyph(U'S'), findGlyph(U'S') + 16),

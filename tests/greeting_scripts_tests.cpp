@@ -48,11 +48,21 @@ const std::map<char32_t, SourceGlyph>& unifontHex() {
   return glyphs;
 }
 
-// Terminus where it has the character (the card's look), else Unifont.
+// Terminus where it has the character (the card's look), else Unifont. The
+// emoji come from Unifont's upper font through the generated table, which
+// its generator test compares with what FreeType draws of that font.
 SourceGlyph sourceGlyph(char32_t c) {
   if (const uint8_t* rows = findGlyph(c)) {
     SourceGlyph glyph{1, {}};
     for (int r = 0; r < 16; ++r) glyph.rows.push_back(rows[r]);
+    return glyph;
+  }
+  if (c > 0xFFFF) {
+    CellGlyph cell;
+    if (!lookUpGlyph(c, cell)) return {};
+    SourceGlyph glyph{cell.cells, {}};
+    for (const uint16_t row : cell.rows)
+      glyph.rows.push_back(cell.cells == 2 ? row : static_cast<unsigned>(row >> 8));
     return glyph;
   }
   const auto found = unifontHex().find(c);
@@ -133,6 +143,9 @@ TEST(GreetingScripts, TheScreenshotShowsEachScriptsGlyphsInDisplayOrder) {
       {"Georgian", "გილოცავთ ახალ წელს", U"გილოცავთ ახალ წელს"},
       {"Amharic", "መልካም አዲስ ዓመት", U"መልካም አዲስ ዓመት"},
       {"Czech", "Šťastný nový rok 2027!", U"Šťastný nový rok 2027!"},
+      // Emoji in two cells; the variation selector and the skin tone take none.
+      {"emoji", "新年快乐 \U0001F409\U0001F9E7 \u2764\uFE0F \U0001F44D\U0001F3FD",
+       U"新年快乐 \U0001F409\U0001F9E7 \u2764 \U0001F44D"},
   };
   CardFolder folder;
   const uint8_t colours[16][3] = {{40, 40, 40}, {20, 30, 40}, {200, 10, 10}};
@@ -198,9 +211,10 @@ TEST(GreetingScripts, WhatTheCellsCannotShowIsNamedByLineColumnCharacterAndBlock
       {"ܫܢܬܐ ܚܕܬܐ",
        "line 1, column 1: 'ܫ' (U+072B, Syriac) needs joined letters that the card's text cells "
        "cannot draw"},
-      {"Happy 2027 \xF0\x9F\x8E\x89",
-       "line 1, column 12: the card's font has no '\xF0\x9F\x8E\x89' (U+1F389, Miscellaneous "
-       "Symbols and Pictographs)"},
+      // An emoji newer than the font.
+      {"Happy 2027 \xF0\x9F\xAB\xA9",
+       "line 1, column 12: the card's font has no '\xF0\x9F\xAB\xA9' (U+1FAE9, Symbols and "
+       "Pictographs Extended-A)"},
       {"\xCC\x81 accent first",
        "line 1, column 1: '\u25CC\xCC\x81' (U+0301, Combining Diacritical Marks) is a combining "
        "mark with no letter it composes with, which the card's text cells cannot place"},
@@ -239,6 +253,7 @@ TEST(GreetingScripts, EditorsTextIsShownAsTheWordsItHolds) {
       {"zero-width space and joiner dropped", "新\u200B年\u200D好", "新年好"},
       {"a byte-order mark inside a line dropped", "Ahoj\uFEFF svete", "Ahoj svete"},
       {"a direction mark steers, then goes", "\u200F2027!", "!2027"},
+      {"a variation selector after a heart dropped", "PF 2027 \u2764\uFE0F", "PF 2027 \u2764"},
   };
   for (const Case& c : cases) {
     static GreetingText text;

@@ -105,13 +105,15 @@ TEST(VideoWriter, SoundTrackEndsWithTheLastFrame) {
 }
 
 // Frames made on the writer's workers come out in the order given: more
-// frames than the pipeline holds at once, each a colour unlike the one
-// before, made from a three-byte description.
+// frames than the pipeline holds at once, made from a three-byte
+// description, in runs of two or three of one colour (a repeated frame is
+// not made again but sent again), each run unlike the one before.
 TEST(VideoWriter, FramesComeOutInTheOrderGiven) {
   constexpr int count = 40;
   const auto colourOf = [](int k) {
-    return Rgb{static_cast<uint8_t>(k * 53 % 256), static_cast<uint8_t>(k * 97 % 256),
-               static_cast<uint8_t>(k * 29 % 256)};
+    const int run = k * 2 / 5;
+    return Rgb{static_cast<uint8_t>(run * 53 % 256), static_cast<uint8_t>(run * 97 % 256),
+               static_cast<uint8_t>(run * 29 % 256)};
   };
   const FrameMaker fill = [](const uint8_t* colour, uint8_t* rgb, int width, int height) {
     for (int i = 0; i < width * height; ++i) std::memcpy(rgb + 3 * i, colour, 3);

@@ -1,6 +1,7 @@
 // unifont16.h - the glyphs of the characters Terminus lacks: every other
-// character of the Basic Multilingual Plane a text cell can show, from GNU
-// Unifont. A narrow glyph (8 x 16) takes one cell, a wide one (16 x 16) two.
+// character of the Basic Multilingual Plane a text cell can show, and the
+// emoji and other pictographs of U+1F000-U+1FAFF, from GNU Unifont. A narrow
+// glyph (8 x 16) takes one cell, a wide one (16 x 16) two.
 #pragma once
 
 #include <cstdint>
@@ -14,3 +15,9 @@ extern const int unifontNarrowCount;
 extern const char16_t unifontWideCodes[];
 extern const uint64_t unifontWideRows[][4];
 extern const int unifontWideCount;
+extern const char32_t unifontUpperNarrowCodes[];
+extern const uint64_t unifontUpperNarrowRows[][2];
+extern const int unifontUpperNarrowCount;
+extern const char32_t unifontUpperWideCodes[];
+extern const uint64_t unifontUpperWideRows[][4];
+extern const int unifontUpperWideCount;

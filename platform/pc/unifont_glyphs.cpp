@@ -7,12 +7,12 @@
 
 namespace {
 
-template <int words>
-bool findIn(const char16_t* codes, const uint64_t (*rows)[words], int count, char32_t code,
+template <int words, typename Code>
+bool findIn(const Code* codes, const uint64_t (*rows)[words], int count, char32_t code,
             CellGlyph& glyph) {
-  if (code > 0xFFFF) return false;
-  const char16_t* end = codes + count;
-  const char16_t* found = std::lower_bound(codes, end, static_cast<char16_t>(code));
+  if (code > static_cast<Code>(-1)) return false;
+  const Code* end = codes + count;
+  const Code* found = std::lower_bound(codes, end, static_cast<Code>(code));
   if (found == end || *found != code) return false;
   const uint64_t* packed = rows[found - codes];
   constexpr int rowBits = 64 / (16 / words);  // 8 or 16
@@ -30,6 +30,11 @@ bool findIn(const char16_t* codes, const uint64_t (*rows)[words], int count, cha
 }  // namespace
 
 bool unifontGlyph(char32_t code, CellGlyph& glyph) {
+  if (code > 0xFFFF)
+    return findIn<2>(unifontUpperNarrowCodes, unifontUpperNarrowRows, unifontUpperNarrowCount, code,
+                     glyph) ||
+           findIn<4>(unifontUpperWideCodes, unifontUpperWideRows, unifontUpperWideCount, code,
+                     glyph);
   return findIn<2>(unifontNarrowCodes, unifontNarrowRows, unifontNarrowCount, code, glyph) ||
          findIn<4>(unifontWideCodes, unifontWideRows, unifontWideCount, code, glyph);
 }

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/clock_step.h"
 #include "platform/pc/dac.h"
 #include "platform/pc/files.h"
 #include "platform/pc/music_queue.h"
@@ -22,12 +23,11 @@
 
 namespace {
 
-// Clock reads come on a grid of this step: each hands the thread to the
-// browser, which costs a turn of its event loop, so they are few. A step
-// just over half of the card's 20 ms and a tenth of its 200 ms intervals
-// (which must be exceeded) delays the greeting's and the water's steps by
-// 2 %; the fades' 10 ms steps come every 20.4 ms (the original machine's
-// clock gave them 55 ms).
+// A clock read whose caller waits for no reading in particular comes on a
+// grid of this step: each hands the thread to the browser, which costs a
+// turn of its event loop, so they are few. A read that names the reading it
+// waits for sleeps until then instead (or until a key or the music wants a
+// turn), so every step of the card comes on time.
 constexpr double readingGapMs = 10.2;
 constexpr double catchUpLimitMs = 60000;
 // A key poll without a clock read yields only when the browser has not had
@@ -44,13 +44,16 @@ struct Web {
   double midnightOffset = 0;  // seconds since local midnight at start
   double lastYieldMs = 0;
   double nextReadingMs = 0;  // the clock grid's next point
+  double lastReadingMs = 0;  // the page's clock (ms) of the last reading
   int keysWaiting = 0;
   DisplayView display{};
   ScreenView view;
   std::vector<ViewSpan> spans;  // what the next frame draws
   bool frameRequested = false;
-  bool sound = false;      // the page has an audio output
-  AudioTimeline timeline;  // its samples go to the page's output
+  bool queuePending = false;  // music pauses are queued
+  double queueEnd = 0;        // music time at which they run out
+  bool sound = false;         // the page has an audio output
+  AudioTimeline timeline;     // its samples go to the page's output
   uint8_t rgba[480][640][4] = {};
 };
 
@@ -91,19 +94,48 @@ void yieldFor(double ms) {
   renderAudio();
 }
 
-// Each reading is a point of the grid, once the page's clock has reached it.
-// A reading late on its point (a hidden tab's timers fire once a second or
-// less) is taken after only a turn of the event loop: the readings step
-// through the time the browser held back, so the card makes every step it
-// missed and is where it would have been. Further behind than a minute (the
-// computer slept), the grid starts again from now and the card goes on from
-// where it was.
-float clockReading() {
+bool musicDue(double at);
+
+// The page's clock (ms) when music time at falls due, or when the output
+// runs low on rendered samples and the render must go on; now when the
+// music's event is due already.
+double musicWakeMs(double now) {
+  if (!web.queuePending) return INFINITY;
+  if (!web.sound) return web.startMs + 1000 * web.queueEnd;
+  if (musicDue(web.queueEnd)) return now;
+  if (!pageAudioRunning()) return INFINITY;  // the output waits for a gesture
+  const double ahead =
+      static_cast<double>(web.timeline.position - static_cast<int64_t>(pageAudioTaken()));
+  return now + std::max(0.0, ahead - lookahead / 2) * 1000 / fmSampleRate;
+}
+
+// A reading is taken once the page's clock has reached it: the next point
+// of the grid, or the first reading above the caller's deadline. Woken well
+// past it (a hidden tab's timers fire once a second or less), the reading is
+// still that one, taken after only a turn of the event loop: the readings
+// step through the time the browser held back, so the card makes every step
+// it missed and is where it would have been. Further behind than a minute
+// (the computer slept), the card goes on from now, from where it was.
+float clockReading(double deadline) {
   const double now = pageNow();
-  web.nextReadingMs += readingGapMs;
-  if (now - web.nextReadingMs > catchUpLimitMs) web.nextReadingMs = now;
-  yieldFor(web.nextReadingMs - now);
-  return static_cast<float>(web.midnightOffset + (web.nextReadingMs - web.startMs) / 1000);
+  double dueMs = 0;
+  if (std::isnan(deadline)) {
+    web.nextReadingMs += readingGapMs;
+    if (now - web.nextReadingMs > catchUpLimitMs) web.nextReadingMs = now;
+    dueMs = web.nextReadingMs;
+    yieldFor(dueMs - now);
+  } else {
+    renderAudio();
+    dueMs = web.startMs + 1000 * (firstReadingAbove(deadline) - web.midnightOffset);
+    yieldFor(std::min(dueMs, musicWakeMs(now)) - now);
+  }
+  // Woken early (a key, the music), the reading is the time it is.
+  const double after = pageNow();
+  double readingMs = after < dueMs || after - dueMs > catchUpLimitMs ? after : dueMs;
+  readingMs = std::max(readingMs, web.lastReadingMs);
+  web.lastReadingMs = readingMs;
+  return static_cast<float>(web.midnightOffset + (readingMs - web.startMs) / 1000);
+}
 }
 
 bool keyWaiting() {
@@ -140,6 +172,8 @@ bool musicDue(double at) {
 }
 
 void musicQueued(const MusicQueue& queue) {
+  web.queuePending = queue.pending;
+  web.queueEnd = queue.end;
   audioQueueChanged(web.timeline, queue.pending, queue.end);
 }
 
@@ -186,7 +220,7 @@ const Backend* webBackend(const char* program, const LiveOptions&, bool withSoun
   programName = program;
   setPlatformFailHandler(showFault);
   for (int i = 0; i < pageFileCount(); ++i) pageLoadFile(i);
-  web.startMs = web.lastYieldMs = web.nextReadingMs = pageNow();
+  web.startMs = web.lastYieldMs = web.nextReadingMs = web.lastReadingMs = pageNow();
   web.midnightOffset = pageMidnight();
   fmPresent = web.sound = withSound && pageAudioPresent() != 0;
   audioOpen(web.timeline, web.sound, "", AudioSink{toPage, nullptr});

@@ -6,8 +6,9 @@ Usage: unicode_tables.py > platform/pc/unicode_tables.cpp
 Two tables of ranges, sorted by code point: the blocks (their names for the
 greeting's messages, and whether the card shows their script: the scripts
 whose letters need shaping or joining other than Arabic's are refused), and
-the characters of the Basic Multilingual Plane that are not drawn as they
-stand: controls, format characters (dropped), combining marks, and the
+the characters of the Basic Multilingual Plane (and the emoji skin-tone
+modifiers) that are not drawn as they stand: controls, format and other default-ignorable characters (dropped:
+joiners, variation selectors, fillers), combining marks, and the
 right-to-left letters and Arabic digits that need the bidirectional layout. The test
 FontTable.UnicodeTablesAreWhatTheirGeneratorMakes checks that the tables in
 the repo are up to date.
@@ -16,6 +17,7 @@ import sys
 
 unicodeData = "/usr/share/unicode/UnicodeData.txt"
 blocksFile = "/usr/share/unicode/Blocks.txt"
+coreProperties = "/usr/share/unicode/DerivedCoreProperties.txt"
 
 # Scripts whose letters change shape or order in ways a fixed cell per
 # character cannot show.
@@ -114,10 +116,23 @@ def blockKind(blocks, code):
     return "shown"
 
 
-def classOf(cat, bidi):
+def readIgnorable(path):
+    """The Default_Ignorable_Code_Point ranges: invisible unless a font
+    draws them on purpose (joiners, variation selectors, fillers)."""
+    ranges = []
+    for line in open(path):
+        line = line.split("#")[0].strip()
+        if not line or line.split(";")[1].strip() != "Default_Ignorable_Code_Point":
+            continue
+        span = line.split(";")[0].strip().split("..")
+        ranges.append((int(span[0], 16), int(span[-1], 16)))
+    return ranges
+
+
+def classOf(cat, bidi, ignorable=False):
     if cat == "Cc":
         return "control"
-    if cat == "Cf":
+    if cat == "Cf" or ignorable:
         return "format"
     if cat in ("Mn", "Me"):
         return "mark"
@@ -126,10 +141,10 @@ def classOf(cat, bidi):
     return None
 
 
-def classRanges(entries):
+def classRanges(entries, ignorable=()):
     ranges = []
     for first, last, cat, bidi in entries:
-        kind = classOf(cat, bidi)
+        kind = classOf(cat, bidi, any(a <= first and last <= b for a, b in ignorable))
         if kind is None:
             continue
         if ranges and ranges[-1][2] == kind and ranges[-1][1] + 1 == first:
@@ -142,11 +157,14 @@ def classRanges(entries):
 
 def main():
     blocks = [b for b in readBlocks(blocksFile) if b[0] <= 0xFFFF or b[2] in keptOutsideBmp]
-    ranges = [r for r in classRanges(readCategories(unicodeData)) if r[0] <= 0xFFFF]
+    ignorable = readIgnorable(coreProperties)
+    ranges = [r for r in classRanges(readCategories(unicodeData), ignorable) if r[0] <= 0xFFFF]
+    # The emoji skin-tone modifiers only colour the emoji before them.
+    ranges.append([0x1F3FB, 0x1F3FF, "format"])
     out = sys.stdout
     out.write("// unicode_tables.cpp - Unicode blocks and character classes for the text\n")
     out.write("// cells, made by tools/scripts/unicode_tables.py (do not edit) from Debian\n")
-    out.write("// unicode-data: Blocks.txt, UnicodeData.txt.\n")
+    out.write("// unicode-data: Blocks.txt, UnicodeData.txt, DerivedCoreProperties.txt.\n")
     out.write('#include "platform/pc/unicode_tables.h"\n\n')
     out.write("// clang-format off\n")
     scripts = {"shown": 0, "shaping": 1, "joining": 2}
