@@ -136,7 +136,6 @@ float clockReading(double deadline) {
   web.lastReadingMs = readingMs;
   return static_cast<float>(web.midnightOffset + (readingMs - web.startMs) / 1000);
 }
-}
 
 bool keyWaiting() {
   if (pageNow() - web.lastYieldMs >= pollGapMs) yieldFor(0);
