@@ -690,3 +690,9 @@ test('the greeting line shown is text for screen readers', async () => {
   assert.deepStrictEqual(page.errors, []);
   await page.close();
 });
+
+// The card's own page is sent by mail and chat: it stays under 500 KB.
+test('the card\'s own page is under 500 KB', () => {
+  const size = fs.statSync(pageFile).size;
+  assert.ok(size < 500000, `larkcard.html is ${size} bytes`);
+});
