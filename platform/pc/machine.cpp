@@ -221,7 +221,11 @@ bool takeKey() {
 }
 
 float readClock() {
+  return readClock(noDeadline);
+}
+
+float readClock(double deadline) {
   beforeOperation();
   deliverMusicEvent();
-  return backendCall(machine.backend->clock.reading);
+  return backendCall(machine.backend->clock.reading, deadline);
 }

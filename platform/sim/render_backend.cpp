@@ -30,7 +30,7 @@ double traceTime() {
 
 // Each reading renders the next stretch, up to where a queued pause runs out
 // at most (pauses can be shorter than a stretch).
-float clockReading() {
+float clockReading(double) {
   if (!render.started) return static_cast<float>(steadyPacedReading(render.clock));
   audioRenderTowards(render.audio, render.audio.position + stretch);
   return static_cast<float>(traceTime());

@@ -32,7 +32,8 @@ double traceTime() {
   return sim.t;
 }
 
-float clockReading() {
+// Virtual time moves by reads alone, so a deadline changes nothing.
+float clockReading(double) {
   const double reading = sim.options.coarse ? std::floor(sim.t / pcTimerStep) * pcTimerStep : sim.t;
   sim.t += sim.options.step;
   return static_cast<float>(reading);
