@@ -35,6 +35,9 @@ int cardMain(const char* program, int argc, char** argv, const SoundSteps* sound
     return usageError(program, error);
   }
 #ifdef LARK_RECORDER
+  if (!record.path.empty() && options.live.scale > maxRecordScale)
+    return usageError(program, "--scale with --record needs a whole number from 1 to " +
+                                   std::to_string(maxRecordScale));
   if (!record.path.empty()) {
     runSound = sound;
     return recordCard(program, record, options, sound != nullptr, runWithSound);

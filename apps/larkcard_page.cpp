@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "apps/card_main.h"
+#include "apps/card_sound.h"
 #include "card/greeting_file.h"
 #include "music/music.h"
 #include "platform/pc/files.h"
@@ -38,7 +39,5 @@ extern "C" EMSCRIPTEN_KEEPALIVE void webLinkGreeting(const char* bytes, int leng
 }
 
 int main(int argc, char** argv) {
-  static const SoundSteps sound = {[] { return static_cast<int>(initSound()); }, loadModule,
-                                   stopMusic};
-  return cardMain("larkcard", argc, argv, &sound, openPage);
+  return cardMain("larkcard", argc, argv, &cardSound, openPage);
 }

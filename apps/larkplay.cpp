@@ -15,9 +15,12 @@
 #include "apps/terminal_text.h"
 #include "cli/command_line.h"
 #include "music/music.h"
+#include "platform/io/last_handler.h"
+#include "platform/io/write_file.h"
 #include "platform/live/live_backend.h"
 #include "platform/platform.h"
 #include "platform/player.h"
+#include "platform/sound/wav_writer.h"
 #include "platform/start.h"
 
 namespace {
@@ -35,6 +38,10 @@ struct PlayOptions {
 
 // A song that never comes back to a row it played is rendered for this long.
 constexpr double longestRender = 600;
+// --seconds: at most a day; a WAV file's 32-bit sizes hold 43,194 s of the
+// chip's mono samples, so a render asks for no more than 43,000.
+constexpr double longestSeconds = 86400;
+constexpr double longestWavSeconds = wavLongestSeconds;
 
 const char* usage =
     "Usage: larkplay SONG.s3m [OPTION]...\n"
@@ -51,7 +58,8 @@ const char* usage =
     "                  (at most 600 seconds)\n"
     "  --once          stop at the song's end: where it comes back to an order and\n"
     "                  row it has played (the live player loops without it)\n"
-    "  --seconds S     stop after S seconds of music\n"
+    "  --seconds S     stop after S seconds of music (0 to 86400; with --wav at\n"
+    "                  most 43000, the most a WAV file holds)\n"
     "  --events N      stop after the N-th music event (and its pause)\n"
     "  --effects FILE  the sound-effects module whose instruments become 71 and up\n"
     "                  (default: effects.s3m in the current folder, if any)\n"
@@ -61,7 +69,10 @@ const char* usage =
     "\n"
     "Exit status: 0 done, 1 failed, 2 wrong command line, 130 interrupted.\n";
 
+void abandonLog();
+
 [[noreturn]] void fail(const std::string& message) {
+  abandonLog();
   std::fprintf(stderr, "larkplay: %s\n", message.c_str());
   std::exit(exitRuntimeError);
 }
@@ -80,7 +91,8 @@ bool takeOption(CommandLine& line, PlayOptions& options) {
   if (arg == "--once") return options.once = true, takeFlag(line);
   if (arg == "--seconds") {
     if (!takeNumber(line, options.seconds)) return false;
-    return options.seconds >= 0 || (line.error = "--seconds must be 0 or more", false);
+    return (options.seconds >= 0 && options.seconds <= longestSeconds) ||
+           (line.error = "--seconds needs a number from 0 to 86400", false);
   }
   if (arg == "--events")
     return takeWhole(line, options.events, 0, std::numeric_limits<long>::max());
@@ -95,6 +107,8 @@ Parsed parse(int argc, char** argv, PlayOptions& options, std::string& error) {
     if (!takeOption(line, options)) return error = line.error, Parsed::wrong;
   }
   if (options.song.empty()) return error = "no song given", Parsed::wrong;
+  if (!options.wavPath.empty() && options.seconds > longestWavSeconds)
+    return error = "--seconds with --wav is at most 43000: a WAV file holds no more", Parsed::wrong;
   return Parsed::run;
 }
 
@@ -113,7 +127,8 @@ struct Player {
   PlayOptions options;
   SongFile file;
   SongEnd end;
-  std::FILE* fmLog = nullptr;
+  OutputFile fmLogFile;
+  std::FILE* fmLog = nullptr;  // the log's stream while it is written
   long eventCount = 0;
   bool effectsLoaded = false;
   bool effectsWarned = false;
@@ -125,6 +140,11 @@ struct Player {
 };
 
 Player player;
+
+void abandonLog() {
+  outputAbandon(player.fmLogFile);
+  player.fmLog = nullptr;
+}
 
 void logWrite(int reg, int value) {
   if (player.fmLog) std::fprintf(player.fmLog, "W %02x %02x\n", reg & 0xFF, value & 0xFF);
@@ -308,6 +328,7 @@ void rawTerminal() {
   raw.c_cc[VTIME] = 0;
   terminalRaw = tcsetattr(0, TCSANOW, &raw) == 0;
   std::atexit(restoreTerminal);
+  platformOnInterruptExit(restoreTerminal);  // tcsetattr may be called from a handler
 }
 
 // Keys from the terminal; a pause shows on the status line at once, since
@@ -332,14 +353,16 @@ void start(PlayOptions& options) {
     const std::string fault = effectsFault(options.effectsPath);
     if (!fault.empty()) fail(fault);
   }
-  if (!options.fmLogPath.empty() && !(player.fmLog = std::fopen(options.fmLogPath.c_str(), "w")))
-    fail("cannot write " + options.fmLogPath);
+  std::string error;
+  if (!options.fmLogPath.empty()) {
+    if (!outputOpen(player.fmLogFile, options.fmLogPath, error)) fail(error);
+    player.fmLog = player.fmLogFile.file;
+  }
   PlatformOptions platform;
   platform.live.window = false;
   platform.live.soundRequired = true;
   platform.bundledFiles = false;
   platform.renderPath = options.wavPath;
-  std::string error;
   if (!platformStart("larkplay", platform, true, liveBackend, error)) fail(error);
   if (!player.file.warning.empty()) note(player.file.warning);
   setFmWriteObserver(logWrite);
@@ -355,11 +378,11 @@ void start(PlayOptions& options) {
     platformRenderLimit(options.seconds);
   else if (stopsAtEnd(options) && !options.wavPath.empty())
     platformRenderLimit(longestRender);
+  else if (!options.wavPath.empty())  // --events: the WAV file ends the render when full
+    platformRenderLimit(longestWavSeconds + 1000);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int play(int argc, char** argv) {
   PlayOptions& options = player.options;
   std::string error;
   const int status = parsedOutcome(parse(argc, argv, options, error), "larkplay", usage, error);
@@ -385,9 +408,21 @@ int main(int argc, char** argv) {
   setFmWriteObserver(nullptr);
   musicTickObserver = nullptr;
   musicRowObserver = nullptr;
-  if (player.fmLog) std::fclose(player.fmLog);
   stopMusic();
   platformStop();
+  if (player.fmLog) {
+    player.fmLog = nullptr;
+    if (!outputCommit(player.fmLogFile, error)) {
+      std::fprintf(stderr, "larkplay: %s\n", error.c_str());
+      platformNoteFault();
+    }
+  }
   if (platformInterrupted()) return exitInterrupted;
   return platformFaults() ? exitRuntimeError : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return runMain("larkplay", play, argc, argv);
 }

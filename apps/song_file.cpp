@@ -1,13 +1,12 @@
 #include "apps/song_file.h"
 
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <string_view>
 #include <vector>
 
 #include "music/s3m_layout.h"
+#include "platform/io/read_file.h"
 
 namespace {
 
@@ -26,9 +25,9 @@ struct Bytes {
 };
 
 bool readBytes(const std::string& path, Bytes& bytes, std::string& fault) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return fault = "cannot open " + path + ": " + std::strerror(errno), false;
-  bytes.data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::string read;
+  if (!readWholeFile(path, L::fileLimit, read, fault)) return fault = "cannot open " + fault, false;
+  bytes.data.assign(read.begin(), read.end());
   return true;
 }
 
@@ -54,32 +53,47 @@ bool wholeFile(const Bytes& b, size_t orders, size_t instruments, size_t pattern
   return true;
 }
 
+// The instruments among the song's first 70 that are AdLib ones.
+int adlibInstruments(const Bytes& b, size_t orders, size_t instruments) {
+  int adlib = 0;
+  for (size_t i = 0; i < instruments && i < songInstruments; ++i) {
+    const size_t at = L::parapointerUnit * static_cast<size_t>(b.at16(headerSize + orders + 2 * i));
+    if (at != 0 && b.at8(at + L::instrumentType) > sampleType) ++adlib;
+  }
+  return adlib;
+}
+
+// What is wrong with a module of these bytes; empty when nothing is. A
+// song's first order must play unless only the card plays it (the card loads
+// such a module and stays silent, as it always has).
+std::string moduleFault(const Bytes& b, const std::string& path, bool song) {
+  if (b.data.empty()) return path + " is empty";
+  if (!isS3m(b)) return path + " is not an S3M module";
+  const size_t orders = b.at16(L::orderCount), instruments = b.at16(L::instrumentCount),
+               patterns = b.at16(L::patternCount);
+  if (song && (orders == 0 || b.at8(headerSize) == orderEndMarker))
+    return "nothing to play in " + path + ": its first order is the end marker";
+  if (!wholeFile(b, orders, instruments, patterns))
+    return path + " is cut short or damaged: its instruments or patterns lie past its end";
+  if (adlibInstruments(b, orders, instruments) == 0)
+    return path + " has no AdLib instruments (sample instruments are not played)";
+  return "";
+}
+
+Bytes asBytes(std::string_view bytes) {
+  return Bytes{std::vector<uint8_t>(bytes.begin(), bytes.end())};
+}
+
 }  // namespace
 
 SongFile readSongFile(const std::string& path) {
   SongFile song;
   Bytes b;
   if (!readBytes(path, b, song.fault)) return song;
-  if (!isS3m(b)) return song.fault = path + " is not an S3M module", song;
+  song.fault = moduleFault(b, path, true);
+  if (!song.fault.empty()) return song;
   for (size_t i = 0; i < 28 && b.at8(i) != 0; ++i) song.title += static_cast<char>(b.at8(i));
   while (!song.title.empty() && song.title.back() == ' ') song.title.pop_back();
-  const size_t orders = b.at16(L::orderCount), instruments = b.at16(L::instrumentCount),
-               patterns = b.at16(L::patternCount);
-  if (orders == 0 || b.at8(headerSize) == orderEndMarker)
-    return song.fault = "nothing to play in " + path + ": its first order is the end marker", song;
-  if (!wholeFile(b, orders, instruments, patterns))
-    return song.fault = path +
-                        " is cut short or damaged: its instruments or patterns lie past "
-                        "its end",
-           song;
-  int adlib = 0;
-  for (size_t i = 0; i < instruments && i < songInstruments; ++i) {
-    const size_t at = L::parapointerUnit * static_cast<size_t>(b.at16(headerSize + orders + 2 * i));
-    if (at != 0 && b.at8(at + L::instrumentType) > sampleType) ++adlib;
-  }
-  if (adlib == 0)
-    return song.fault = path + " has no AdLib instruments (sample instruments are not played)",
-           song;
   bool adlibChannel = false;
   for (size_t c = 0; c < channelCount; ++c) {
     const unsigned setting = b.at8(L::channelSettings + c);
@@ -94,5 +108,10 @@ std::string effectsFault(const std::string& path) {
   Bytes b;
   std::string fault;
   if (!readBytes(path, b, fault)) return fault;
-  return isS3m(b) ? "" : path + " is not an S3M module";
+  return b.data.empty() ? path + " is empty" : isS3m(b) ? "" : path + " is not an S3M module";
+}
+
+std::string cardModuleFault(std::string_view bytes, const std::string& name, bool song) {
+  (void)song;  // the song and the effects module are checked alike
+  return moduleFault(asBytes(bytes), name, false);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 struct SongFile {
   std::string title;    // the header's song name, may be empty
@@ -18,3 +19,9 @@ SongFile readSongFile(const std::string& path);
 
 // Checks an effects module named on the command line: empty when it is an S3M.
 std::string effectsFault(const std::string& path);
+
+// What the card tells of its own module files (adlib.s3m when song, else
+// effects.s3m): empty, not an S3M, cut short, no AdLib instruments, or for
+// the song a first order that is the end marker. Empty when nothing is
+// wrong. The card plays them all the same, as it always has.
+std::string cardModuleFault(std::string_view bytes, const std::string& name, bool song);

@@ -29,8 +29,10 @@ const load = () => os.loadavg().map((v) => v.toFixed(1)).join(' ');
 
 async function main() {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'lark-maker-perf-'));
-  const photo = path.join(work, 'photo-12mp.png');
-  execFileSync(makePhoto, ['4000', '3000', photo]);
+  // Two copies: choosing the same file again is no change to the input.
+  const photos = ['a', 'b'].map((name) => path.join(work, `photo-12mp-${name}.png`));
+  execFileSync(makePhoto, ['4000', '3000', photos[0]]);
+  fs.copyFileSync(photos[0], photos[1]);
   const browser = await launch();
   console.log(`browser: ${process.env.LARK_BROWSER}; load average at the start: ${load()}`);
   console.log(`maker.html: ${fs.statSync(makerFile).size} bytes ` +
@@ -61,11 +63,11 @@ async function main() {
   const converts = [];
   for (let i = 0; i < 3; ++i) {
     const builds = await page.evaluate(() => larkMaker.builds);
-    await (await page.$('#photo')).uploadFile(photo);
+    await (await page.$('#photo')).uploadFile(photos[i % 2]);
     await waitInPage(page, (n) => larkMaker.builds > n && !larkMaker.busy, 60000, builds);
     const [convert, decode] = await page.evaluate(() => [larkMaker.convertMs, larkMaker.decodeMs]);
     converts.push(convert);
-    console.log(`12-megapixel photo: decoded in ${decode.toFixed(0)} ms, ` +
+    console.log(`12-megapixel photo: decoded by the browser in ${decode.toFixed(0)} ms, ` +
       `converted in ${convert.toFixed(0)} ms`);
   }
   console.log(`12-megapixel conversion: median ${median(converts).toFixed(0)} ms`);

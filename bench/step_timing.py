@@ -7,7 +7,7 @@ one, a text colour step 0.02 s (within a fading run), a water step 0.2 s.
 The clock is seconds since midnight as a 32-bit float, so its readings move
 in steps (1/256 s in the afternoon): a step is due at the first moment the
 clock's reading has passed its interval. Prints, per kind, the count and the
-median and worst lateness in milliseconds past that moment.
+median, 95th percentile and worst lateness in milliseconds past that moment.
 """
 import statistics
 import struct
@@ -72,8 +72,9 @@ def main():
     for kind, values in late.items():
         if values:
             worst = max(worst, max(values))
-            print("%-5s steps %5d  late ms: median %.3f  worst %.3f"
-                  % (kind, len(values), statistics.median(values), max(values)))
+            p95 = statistics.quantiles(values, n=20)[18] if len(values) > 1 else values[0]
+            print("%-5s steps %5d  late ms: median %.3f  95th %.3f  worst %.3f"
+                  % (kind, len(values), statistics.median(values), p95, max(values)))
     print("worst %.3f ms" % worst)
 
 

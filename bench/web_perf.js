@@ -1,25 +1,39 @@
-// web_perf.js - the card page's costs in headless Chromium: the time from
-// navigation to the first frame on the canvas, and the CPU the playing page
-// takes (with its music) over a stretch of seconds.
+// web_perf.js - the card page's costs in a headless browser: the time from
+// navigation to the first frame on the canvas; the CPU the page takes
+// playing with its music at 1280 x 960, side by side with the card's own
+// MP4 (its video with sound) playing in a <video> element of the same
+// browser; and how soon the page has ended after a key (its exit fade's
+// sixteen steps, 10 ms apart at the least).
 //
-//   node bench/web_perf.js [PAGE.html] [--seconds N] [--loads N]
+//   node bench/web_perf.js [PAGE.html] [--seconds N] [--rounds N] [--loads N]
+//                          [--video FILE.mp4]
+//   LARK_BROWSER=firefox node bench/web_perf.js ...   (firefox-esr)
 //
-// CPU is read from /proc for every process of the browser (the page's
-// renderer, the audio service, the browser and the rest), against the same
-// browser showing a blank page, so the page's own share is the difference.
+// CPU is read from /proc for every process of the browser (the pages'
+// renderers, the audio service, the browser and the rest), and the same
+// browser showing a blank page is taken off, so each page's own share is the
+// difference. The blank page, the card and the video take turns, rounds
+// times, so that a change in the machine's load falls on all three. Without
+// --video the MP4 is made by the dev build's larkcard --record from the
+// card's own files.
 'use strict';
 const fs = require('fs');
+const os = require('os');
 const path = require('path');
+const {execFileSync} = require('child_process');
 const {launch, openCard, sleep} = require(path.join(__dirname, '../tests/web/browser'));
 
 const args = process.argv.slice(2);
 const option = (name, fallback) => {
   const i = args.indexOf(name);
-  return i >= 0 ? Number(args.splice(i, 2)[1]) : fallback;
+  return i >= 0 ? args.splice(i, 2)[1] : fallback;
 };
-const seconds = option('--seconds', 30);
-const loads = option('--loads', 9);
+const seconds = Number(option('--seconds', 30));
+const rounds = Number(option('--rounds', 3));
+const loads = Number(option('--loads', 9));
+let videoFile = option('--video', '');
 const pageFile = args[0] || path.join(__dirname, '../build/web/larkcard.html');
+const viewport = {width: 1280, height: 960};
 
 const ticksPerSecond = 100;  // USER_HZ on Linux
 
@@ -42,9 +56,11 @@ function browserProcesses(root) {
   const visit = (pid, ticks) => {
     let kind = 'browser';
     try {
-      const type = fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8').match(/--type=([a-z-]+)/);
-      const service = fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8').match(/--utility-sub-type=([A-Za-z.]+)/);
-      kind = service ? service[1] : type ? type[1] : 'browser';
+      const cmdline = fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8');
+      const type = cmdline.match(/--type=([a-z-]+)/) || cmdline.match(/-(contentproc|isForBrowser)/);
+      const service = cmdline.match(/--utility-sub-type=([A-Za-z.]+)/);
+      const firefoxKind = cmdline.match(/ (tab|rdd|utility|socket|gpu|forkserver)$/);
+      kind = service ? service[1] : firefoxKind ? firefoxKind[1] : type ? type[1] : 'browser';
     } catch (e) {
       // gone meanwhile
     }
@@ -75,12 +91,41 @@ async function cpuOver(browser, ms) {
   return {total, byKind};
 }
 
-const format = (cpu) => `${cpu.total.toFixed(1)} % (` +
+const format = (cpu) => `${cpu.total.toFixed(2)} % (` +
     Object.entries(cpu.byKind).filter(([, p]) => p >= 0.05)
         .map(([k, p]) => `${k} ${p.toFixed(1)}`).join(', ') + ')';
+const mean = (values) => values.reduce((a, b) => a + b, 0) / values.length;
+
+// The card's own video: what larkcard --record makes of the card's files.
+function makeVideo(work) {
+  const file = path.join(work, 'card.mp4');
+  execFileSync(path.join(__dirname, '../build/dev/apps/larkcard'), ['--record', file],
+      {cwd: path.join(__dirname, '../assets'), stdio: 'ignore'});
+  return file;
+}
+
+// A page that plays the video at 1280 x 960 with its sound, looping.
+function videoPage(work, video) {
+  const file = path.join(work, 'video.html');
+  fs.writeFileSync(file, '<!doctype html><body style="margin:0;background:#000">' +
+      `<video src="file://${video}" width="1280" height="960" autoplay loop></video></body>`);
+  return file;
+}
+
+async function openPage(browser, url) {
+  const page = await browser.newPage();
+  await page.setViewport(viewport);
+  await page.goto(url);
+  return page;
+}
 
 (async () => {
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'lark-web-perf-'));
+  if (!videoFile) videoFile = makeVideo(work);
   const browser = await launch();
+  console.log(`browser: ${await browser.version()}; page ${pageFile} ` +
+      `(${fs.statSync(pageFile).size} bytes); video ${videoFile} (${fs.statSync(videoFile).size} bytes)`);
+  console.log(`load average at the start: ${os.loadavg().map((l) => l.toFixed(2)).join(' ')}`);
   // Load to first frame, once the browser runs: the first load warms it.
   const times = [];
   for (let i = 0; i <= loads; ++i) {
@@ -91,27 +136,60 @@ const format = (cpu) => `${cpu.total.toFixed(1)} % (` +
     await page.close();
   }
   times.sort((a, b) => a - b);
-  console.log(`page: ${pageFile} (${fs.statSync(pageFile).size} bytes)`);
   console.log(`first frame after navigation: median ${times[times.length >> 1].toFixed(1)} ms, ` +
       `range ${times[0].toFixed(1)}-${times[times.length - 1].toFixed(1)} ms over ${loads} loads`);
 
-  const blank = await browser.newPage();
-  await blank.goto('about:blank');
-  await sleep(2000);
-  const idle = await cpuOver(browser, seconds * 1000);
-  await blank.close();
+  const blank = [], card = [], video = [];
+  let heard = 0;
+  for (let round = 0; round < rounds; ++round) {
+    let page = await openPage(browser, 'about:blank');
+    await sleep(2000);
+    blank.push(await cpuOver(browser, seconds * 1000));
+    await page.close();
 
-  const page = await openCard(browser, pageFile);
-  await page.waitForFunction(() => larkPage.audio.running() && larkPage.audio.taken > 0,
-      {polling: 50, timeout: 10000});
-  await sleep(3000);
-  const playing = await cpuOver(browser, seconds * 1000);
-  const heard = await page.evaluate(() => larkPage.audio.taken / 49716);
-  await page.close();
-  console.log(`CPU over ${seconds} s, percent of one core:`);
-  console.log(`  blank page:         ${format(idle)}`);
-  console.log(`  card with music:    ${format(playing)}`);
-  console.log(`  the card's own:     ${(playing.total - idle.total).toFixed(1)} %` +
-      ` (${heard.toFixed(1)} s of music played)`);
+    page = await openCard(browser, pageFile);
+    await page.setViewport(viewport);
+    await page.waitForFunction(() => larkPage.audio.running() && larkPage.audio.taken > 0,
+        {polling: 50, timeout: 10000}).catch(() => {});
+    await sleep(3000);
+    const taken = await page.evaluate(() => larkPage.audio.taken);
+    card.push(await cpuOver(browser, seconds * 1000));
+    heard += (await page.evaluate(() => larkPage.audio.taken) - taken) / 49716;
+    await page.close();
+
+    page = await openPage(browser, 'file://' + videoPage(work, videoFile));
+    await page.waitForFunction(() => document.querySelector('video').currentTime > 0.5,
+        {polling: 50, timeout: 10000});
+    await sleep(2000);
+    video.push(await cpuOver(browser, seconds * 1000));
+    await page.close();
+  }
+  const cardOwn = mean(card.map((c, i) => c.total - blank[i].total));
+  const videoOwn = mean(video.map((c, i) => c.total - blank[i].total));
+  console.log(`CPU over ${rounds} x ${seconds} s each, percent of one core, the whole browser:`);
+  blank.forEach((b, i) => console.log(`  round ${i + 1}: blank ${format(b)}\n` +
+      `           card  ${format(card[i])}\n           video ${format(video[i])}`));
+  console.log(`  the card's own:  ${cardOwn.toFixed(2)} % (${(heard / rounds).toFixed(1)} s ` +
+      `of music played in each ${seconds} s)`);
+  console.log(`  the video's own: ${videoOwn.toFixed(2)} %`);
+  console.log(`  card / video:    ${(cardOwn / videoOwn).toFixed(2)}`);
+
+  // The exit: a key, the fade's sixteen steps, the text screen.
+  const exits = [];
+  for (let i = 0; i < 5; ++i) {
+    const page = await openCard(browser, pageFile);
+    await page.waitForFunction(() => larkPage.firstFrameMs >= 0, {polling: 10});
+    await sleep(1500);
+    const start = await page.evaluate(() => performance.now());
+    await page.keyboard.press(' ');
+    await page.waitForFunction(() => larkPage.ended, {polling: 'raf', timeout: 5000});
+    exits.push(await page.evaluate((t) => performance.now() - t, start));
+    await page.close();
+  }
+  exits.sort((a, b) => a - b);
+  console.log(`ended after a key: median ${exits[exits.length >> 1].toFixed(0)} ms, ` +
+      `range ${exits[0].toFixed(0)}-${exits[exits.length - 1].toFixed(0)} ms over ${exits.length} keys`);
+  console.log(`load average at the end: ${os.loadavg().map((l) => l.toFixed(2)).join(' ')}`);
   await browser.close();
+  fs.rmSync(work, {recursive: true, force: true});
 })();

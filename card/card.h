@@ -22,13 +22,21 @@ void runCard(const SoundSteps* sound);
 void loadPalette();  // reads image.pal, sets the graphics mode, fills basePalette
 void drawPicture();  // the whole screen drawn with every colour black
 
+// The reading a step waits to exceed: its test passes once the reading is
+// more than interval past last (the difference of two readings is exact).
+inline double dueAfter(float last, float interval) {
+  return static_cast<double>(last) + static_cast<double>(interval);
+}
+
 // Palette animation.
 void fadeIn();
 void captureWaterColours();
 void stepWater(float clockNow);
+double waterStepDue();  // the reading the next water step waits to exceed
 void fadeOut();
 
 // Greeting line.
 void fillGreetingLines();
 void startGreeting();
 void stepGreeting(float clockNow);
+double greetingStepDue();  // the reading its next test waits to exceed

@@ -1,5 +1,7 @@
 // flow.cpp - the card's program flow: start-up, a main loop that never waits,
 // shutdown.
+#include <algorithm>
+
 #include "card/card.h"
 #include "platform/platform.h"
 
@@ -8,8 +10,9 @@ namespace {
 bool soundEnabled = false;
 
 // One pass of the main loop: one clock reading serves every interval test.
+// The platform is told the first moment a step can be due.
 bool mainLoopPass() {
-  const float clockNow = readClock();
+  const float clockNow = readClock(std::min(waterStepDue(), greetingStepDue()));
   stepWater(clockNow);
   stepGreeting(clockNow);
   return takeKey();

@@ -160,6 +160,12 @@ void startGreeting() {
   printLine(currentLine);
 }
 
+double greetingStepDue() {
+  if (textState == holding) return dueAfter(textStateSince, 3.0f);
+  if (textState == blank) return dueAfter(textStateSince, 1.0f);
+  return dueAfter(lastTextStep, 0.02f);
+}
+
 void stepGreeting(float clockNow) {
   if (clockNow - textStateSince > 3.0f && textState == holding) textState = fading;
   if (clockNow - textStateSince > 1.0f && textState == blank) {

@@ -34,7 +34,7 @@ template <typename Done>
 void runFade(float start, float increment, Done done) {
   fadeFactor = start;
   for (;;) {
-    const float reading = readClock();
+    const float reading = readClock(dueAfter(lastFadeStep, 0.01f));
     if (reading - lastFadeStep > 0.01f) {
       lastFadeStep = reading;
       writePaletteAt(fadeFactor);
@@ -62,6 +62,10 @@ void captureWaterColours() {
   }
   waterPhase = 2.0f;
   lastWaterStep = readClock();
+}
+
+double waterStepDue() {
+  return dueAfter(lastWaterStep, 0.2f);
 }
 
 void stepWater(float clockNow) {

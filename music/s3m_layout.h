@@ -59,6 +59,9 @@ constexpr long parapointerUnit = 16;
 constexpr int adlibMelodyType = 2;
 constexpr int adlibChannelBase = 16;  // channel setting of AdLib melody channel 0
 constexpr int unusedChannel = 255;
+// The most a tool reads of a module file: the engine reaches nothing past a
+// parapointer of 7FFFh (511 KiB) and the 64 KiB pattern there.
+constexpr long fileLimit = 1L << 20;
 }  // namespace moduleLayout
 
 // Packed row entry: a what-byte, then the data bytes its bits announce, in

@@ -8,6 +8,7 @@
 // answers gives the answer written beside it.
 #pragma once
 
+#include <limits>
 #include <type_traits>
 
 struct Screen;
@@ -22,10 +23,16 @@ struct DisplayView {
   const Dac* dac;
 };
 
+// A clock read whose caller waits for no reading in particular.
+constexpr double noDeadline = std::numeric_limits<double>::quiet_NaN();
+
 struct Backend {
   // The time of day the card reads, and the times the machine keeps.
   struct Clock {
-    float (*reading)() = nullptr;     // one reading of the time-of-day clock; null: 0
+    // One reading of the time-of-day clock; null: 0. deadline: the reading
+    // the caller waits to exceed (the backend may sleep until then), or
+    // noDeadline.
+    float (*reading)(double deadline) = nullptr;
     double (*traceTime)() = nullptr;  // the time a trace line carries (s since midnight); null: 0
     double (*chipTime)() = nullptr;   // seconds since start, for the FM timers; null: 0
   } clock;

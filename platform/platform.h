@@ -103,6 +103,11 @@ bool takeKey();
 // Seconds since local midnight at start, then advanced steadily: never jumps
 // back, goes on past 86,400.
 float readClock();
+// The same reading, for a caller that waits for one above deadline (seconds
+// since midnight: the last step's reading plus its interval). The platform
+// may sleep until the reading can be above it, and returns sooner when a
+// key, a window event or the music needs a turn.
+float readClock(double deadline);
 
 // Files (read only, raw bytes) ----------------------------------------------
 // openFile returns a handle, or -1 when the file cannot be opened or is not

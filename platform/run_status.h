@@ -12,3 +12,16 @@ void platformCatchInterrupts();
 // status 1. Counted over the process's life.
 void platformNoteFault();
 int platformFaults();
+// The run failed (a card file could not be used, an output could not be
+// opened): it ends writing nothing more, and gives up its trace, its WAV
+// file and its pending screenshots. Cleared when a run starts.
+void platformMarkFailed();
+bool platformRunFailed();
+void platformClearFailed();
+// The run is getting on (a fade changed the display). After the first
+// interrupt, a second of wall time without any ends the program at once
+// with status 130, as a second interrupt does.
+void platformNoteProgress();
+// Called (async-signal-safe only) when an interrupt ends the program at
+// once: the player restores its terminal.
+void platformOnInterruptExit(void (*cleanup)());

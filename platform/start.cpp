@@ -20,15 +20,19 @@ bool started = false;
 
 static bool openTrace(const std::string& path, std::string& error) {
   if (path.empty()) return true;
-  machine.trace = std::fopen(path.c_str(), "w");
-  if (!machine.trace) error = "cannot write trace " + path;
-  return machine.trace != nullptr;
+  if (!outputOpen(machine.traceFile, path, error)) {
+    platformMarkFailed();  // nothing else of this run is written either
+    return false;
+  }
+  machine.trace = machine.traceFile.file;
+  return true;
 }
 
 bool platformStart(const char* program, const PlatformOptions& options, bool withSound,
                    OpenBackend openLive, std::string& error) {
   if (started) platformStop();
   platformCatchInterrupts();
+  platformClearFailed();
   chooseDataFolder(options.bundledFiles ? "image.pal" : nullptr);
   machineReset(program);
   if (options.simulated) {
@@ -53,6 +57,7 @@ bool platformStart(const char* program, const PlatformOptions& options, bool wit
 
 void platformStartSim(const SimOptions& options, bool withFm) {
   if (started) platformStop();
+  platformClearFailed();
   machineReset("larktests");
   std::string error;  // tests give files that can be written
   machineAttach(simBackend(machine.program, options, withFm, error), withFm && !options.noFm);
@@ -67,7 +72,11 @@ void platformStop() {
   started = false;
   closeAllFiles();
   backendCall(machine.backend->stop, machineDisplay());
-  traceClose();
+  std::string error;
+  if (!traceClose(!platformRunFailed(), error)) {
+    std::fprintf(stderr, "%s: %s\n", machine.program, error.c_str());
+    platformNoteFault();
+  }
   machine.traceSink = nullptr;
 }
 
@@ -133,6 +142,7 @@ void setPlatformFailHandler(void (*handler)(const std::string& message)) {
 [[noreturn]] void platformFail(std::string_view message) {
   std::string line(message);
   if (failHandler) failHandler(line);
+  platformMarkFailed();
   platformStop();
   std::fprintf(stderr, "%s: %s\n", machine.program, line.c_str());
   std::exit(1);

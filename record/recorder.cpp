@@ -217,9 +217,10 @@ std::string recordUsage(bool withSound) {
                 "                       %g s before the end unless --key-at says otherwise)\n"
                 "  --fps N              frames per second (default %d; %d for a GIF, whose rate\n"
                 "                       must divide 100, at most 50)\n"
-                "  --scale N            each screen pixel as N x N video pixels (default %d)\n",
+                "  --scale N            each screen pixel as N x N video pixels, 1 to %d\n"
+                "                       (default %d)\n",
                 withSound ? "+AAC" : "", withSound ? "+Opus" : "", defaultRecordSeconds,
-                recordKeyBeforeEnd, defaultFps, defaultGifFps, defaultScale);
+                recordKeyBeforeEnd, defaultFps, defaultGifFps, maxRecordScale, defaultScale);
   return text;
 }
 
@@ -287,6 +288,9 @@ int recordCard(const char* program, const RecordOptions& options, PlatformOption
   SimOptions& sim = platform.sim;
   if (sim.keyTimes.empty())
     sim.keyTimes.push_back(std::max(0.0, options.seconds - recordKeyBeforeEnd));
+  // Once the video is complete the card is ended too, whatever --key-at
+  // asks for later: nothing after that moment is recorded.
+  sim.keyTimes.push_back(options.seconds);
   std::string error;
   VideoSettings settings;
   settings.width = recording.width;

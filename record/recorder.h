@@ -12,6 +12,8 @@
 constexpr double defaultRecordSeconds = 15;
 constexpr double recordKeyBeforeEnd = 0.5;
 constexpr double maxRecordSeconds = 86400;
+// The encoders take frames up to 8192 pixels wide: 640 x 12 = 7680.
+constexpr int maxRecordScale = 12;
 
 struct RecordOptions {
   std::string path;  // "": no recording

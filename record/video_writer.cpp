@@ -24,6 +24,9 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "platform/io/read_file.h"
+#include "platform/io/write_file.h"
+
 namespace {
 
 constexpr int soundRate = 48000;
@@ -559,9 +562,9 @@ VideoWriter* videoOpen(const std::string& path, const VideoSettings& settings, s
     return error = path + ": unknown kind of video (the name must end in .mp4, .webm or .gif)",
            nullptr;
   if (!settingsFit(format, settings, error)) return nullptr;
-  struct stat info {};
-  if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
-    return error = "cannot write " + path + ": it is a folder", nullptr;
+  // A folder, device, pipe or socket in the video's place is never replaced.
+  const std::string kind = notRegularKind(path);
+  if (!kind.empty()) return error = "cannot write " + path + ": it is " + kind, nullptr;
   av_log_set_level(AV_LOG_ERROR);
   auto* w = new VideoWriter;
   w->format = format;
@@ -569,6 +572,7 @@ VideoWriter* videoOpen(const std::string& path, const VideoSettings& settings, s
   if (format == VideoFormat::gif) w->settings.sampleRate = 0;
   w->path = path;
   w->temporary = path + ".part";
+  outputKeepTemporary(w->temporary);
   if (!openStreams(*w, error)) {
     videoDiscard(w);
     return nullptr;
@@ -656,12 +660,15 @@ bool videoFinish(VideoWriter* w, std::string& error) {
     if (written < 0) ok = (error = "cannot write " + w->path + ": " + avError(written), false);
   }
   if (ok && avio_closep(&w->container->pb) < 0) ok = (error = "cannot write " + w->path, false);
+  const std::string kind = notRegularKind(w->path);  // put there while the video was made
+  if (ok && !kind.empty()) ok = (error = "cannot write " + w->path + ": it is " + kind, false);
   if (ok && std::rename(w->temporary.c_str(), w->path.c_str()) != 0)
     ok = (error = "cannot write " + w->path + ": " + std::strerror(errno), false);
   if (!ok) {
     videoDiscard(w);
     return false;
   }
+  outputForgetTemporary(w->temporary);
   release(w);
   return true;
 }
@@ -671,4 +678,5 @@ void videoDiscard(VideoWriter* w) {
   const std::string temporary = w->temporary;
   release(w);
   std::remove(temporary.c_str());
+  outputForgetTemporary(temporary);
 }

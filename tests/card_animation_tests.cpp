@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -253,4 +254,73 @@ TEST(Greeting, TwentyTwoLinesOfSixtyCharactersInACircle) {
   EXPECT_NE(shown[19].find("Snad se vam to libilo! :)"), std::string::npos);
   EXPECT_EQ(shown[20].substr(7, 10), "       - T");
   EXPECT_EQ(shown[21], shown[0]);  // after the blank turn, line 1 again
+}
+
+namespace {
+
+// Every clock read of a run: the deadline the card named, the reading, and
+// how much of the trace had been written by then.
+struct ClockRead {
+  double deadline;
+  float reading;
+  size_t traceSize;
+};
+
+struct DeadlineRecorder {
+  static inline const Backend* sim = nullptr;
+  static inline const std::string* trace = nullptr;
+  static inline std::vector<ClockRead> reads;
+  static float reading(double deadline) {
+    const float r = sim->clock.reading(deadline);
+    reads.push_back({deadline, r, trace->size()});
+    return r;
+  }
+};
+
+}  // namespace
+
+// The card tells the platform, at each clock read of its fades and its main
+// loop, the reading it waits to exceed: a step comes exactly when the
+// reading is above it, so a platform that sleeps until then loses no step
+// and makes none late. Checked at every read, at the hours of the finest
+// and the coarsest reading steps.
+TEST(Deadlines, AStepComesExactlyWhenTheReadingPassesTheDeadline) {
+  for (const double start : {300.0, 7000.0, 43200.0, 72000.0, 86390.0}) {
+    SCOPED_TRACE(start);
+    SimRun run(start);
+    for (int k = 0; k < 16; ++k) setColour(k, 4 * k, 3 * k, 2 * k);
+    setColour(15, 4, 6, 8);  // the greeting's: 24 colour steps each way
+    Backend recording = *platformBackend();
+    DeadlineRecorder::sim = platformBackend();
+    DeadlineRecorder::trace = &run.trace;
+    DeadlineRecorder::reads.clear();
+    recording.clock.reading = DeadlineRecorder::reading;
+    platformUseBackend(&recording);
+    fillGreetingLines();
+    fadeIn();
+    captureWaterColours();
+    startGreeting();
+    const double end = start + 12;
+    for (float now = static_cast<float>(start); now < end;) {
+      now = readClock(std::min(waterStepDue(), greetingStepDue()));
+      stepWater(now);
+      stepGreeting(now);
+    }
+    fadeOut();
+    const auto& reads = DeadlineRecorder::reads;
+    int steps = 0, waits = 0;
+    for (size_t i = 0; i < reads.size(); ++i) {
+      if (std::isnan(reads[i].deadline)) continue;  // a fresh reading inside a step
+      const size_t until = i + 1 < reads.size() ? reads[i + 1].traceSize : run.trace.size();
+      const bool stepped =
+          run.trace.substr(reads[i].traceSize, until - reads[i].traceSize).find(" out 3c8 ") !=
+          std::string::npos;
+      ASSERT_EQ(stepped, reads[i].reading > reads[i].deadline)
+          << "read " << i << ": reading " << reads[i].reading << ", deadline " << reads[i].deadline;
+      (stepped ? steps : waits) += 1;
+    }
+    // The fades, the water, the greeting's colour steps (two lines' worth).
+    EXPECT_GT(steps, 9 + 16 + 55 + 2 * 48);
+    EXPECT_GT(waits, steps);
+  }
 }

@@ -32,8 +32,9 @@ void PrintTo(const FuzzTarget& target, std::ostream* out) {
   *out << target.name;
 }
 
-const FuzzTarget targets[] = {
-    {"module", fuzzModule}, {"picture", pictureEntry}, {"rows", fuzzRows}};
+const FuzzTarget targets[] = {{"module", fuzzModule}, {"picture", pictureEntry},
+                              {"rows", fuzzRows},     {"greeting", fuzzGreeting},
+                              {"folder", fuzzFolder}, {"photo", fuzzPhoto}};
 
 // The kept inputs of a target, seeds first, in name order.
 std::vector<fs::path> keptInputs(const std::string& target) {

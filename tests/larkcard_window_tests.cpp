@@ -7,6 +7,7 @@
 // Test file labels: none
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -78,10 +79,22 @@ void sleepFor(double seconds) {
   std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
+// Entry 1 (full blue) at the fade-in's last step, 0.9 of its brightness:
+// DAC level 57, shown as 231.
+constexpr uint32_t fadedInBlue = 231;
+
+// The window, once its picture shows the fade-in's last step (however long
+// a loaded machine takes to get there).
 void waitForWindow(LiveRun& run) {
   run.window = findWindow(run.display, "larkcard", 10);
   ASSERT_NE(run.window, 0u) << "no window";
-  sleepFor(1.2);  // the fade-in is over
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < until) {
+    const WindowImage w = grabWindow(run.display, run.window);
+    if (std::count(w.pixels.begin(), w.pixels.end(), fadedInBlue) > 100) return;
+    sleepFor(0.05);
+  }
+  ADD_FAILURE() << "the fade-in never ended";
 }
 
 void pressKey(LiveRun& run) {
@@ -189,11 +202,22 @@ void fullscreenByKeys(LiveRun& r) {
   r.before = grabWindow(r.display, r.window);
   const std::string id = std::to_string(r.window);
   xdotool(r.display, {"key", "--window", id, "F11"});
-  sleepFor(0.8);
-  r.image = grabWindow(r.display, r.window);
+  // Fullscreen once the whole screen is the window's and its picture is
+  // drawn there down to the bottom row; back once the window has its own
+  // size again.
+  for (int tries = 0; tries < 200; ++tries) {
+    sleepFor(0.05);
+    r.image = grabWindow(r.display, r.window);
+    if (r.image.width == 1366 && r.image.height == 768 && r.image.at(683, 767) != 0 &&
+        std::count(r.image.pixels.begin(), r.image.pixels.end(), fadedInBlue) > 10000)
+      break;
+  }
   xdotool(r.display, {"key", "--window", id, "alt+Return"});
-  sleepFor(0.8);
-  r.geometry = geometryOf(r);
+  for (int tries = 0; tries < 200; ++tries) {
+    sleepFor(0.05);
+    r.geometry = geometryOf(r);
+    if (r.geometry.find("WIDTH=640\n") != std::string::npos) break;
+  }
   pressKey(r);
 }
 
@@ -410,6 +434,11 @@ const std::vector<WindowCase> windowCases = {
      {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=audio.raw"},
      [](LiveRun& r) {
        waitForWindow(r);
+       // More than a second of music played (the disk driver writes it out
+       // as it plays).
+       for (int tries = 0; tries < 200 && readRawSamples("audio.raw").size() < 49716 + 5000;
+            ++tries)
+         sleepFor(0.05);
        pressKey(r);
      },
      0,

@@ -104,14 +104,16 @@ TEST(Larkplay, FaultsEndWithOneLine) {
       {{"song.s3m", "--effects", "other.s3m"}, 1, "larkplay: other.s3m is not an S3M module\n"},
       {{"song.s3m", "--fm-log", "/nonexistent/log"},
        1,
-       "larkplay: cannot write /nonexistent/log\n"},
+       "larkplay: cannot write /nonexistent/log: No such file or directory\n"},
       {{"song.s3m", "--wav", "/nonexistent/out.wav"},
        1,
-       "larkplay: cannot write /nonexistent/out.wav\n"},
+       "larkplay: cannot write /nonexistent/out.wav: No such file or directory\n"},
       {{}, 2, "larkplay: no song given (try --help)\n"},
       {{"song.s3m", "--loud"}, 2, "larkplay: unknown option --loud (try --help)\n"},
       {{"song.s3m", "--seconds", "ten"}, 2, "larkplay: --seconds needs a number (try --help)\n"},
-      {{"song.s3m", "--seconds=-1"}, 2, "larkplay: --seconds must be 0 or more (try --help)\n"},
+      {{"song.s3m", "--seconds=-1"},
+       2,
+       "larkplay: --seconds needs a number from 0 to 86400 (try --help)\n"},
       {{"song.s3m", "--events"},
        2,
        "larkplay: --events needs a whole number of at least 0 (try --help)\n"},
@@ -552,7 +554,13 @@ TEST(Larkplay, TerminalKeysPauseAndQuit) {
       }
     }
   };
-  const auto events = [] { return eventLines(logLines("fm.log")).size(); };
+  // The log is written beside its name until the player ends.
+  const auto events = [] {
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+      if (entry.path().filename().string().rfind("fm.log.", 0) == 0)
+        return eventLines(logLines(entry.path().string())).size();
+    return eventLines(logLines("fm.log")).size();
+  };
   // Each step waits for what it expects, up to a few seconds, so a loaded
   // machine only makes the test slower, never wrong.
   const auto readUntil = [&](const auto& done) {

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/live/clock_step.h"
+#include "platform/clock_step.h"
 #include "platform/sound/sound_ramp.h"
 
 namespace {
@@ -47,6 +47,23 @@ TEST(ClockStep, NoReadingIsMissedAcrossASecond) {
     }
     EXPECT_EQ(readings, static_cast<int>(std::round(1 / (std::nextafter(last, INFINITY) - last))))
         << start;
+  }
+}
+
+// A deadline of a reading plus an interval: the moment found is the first
+// whose reading is above it, whether the sum falls on a reading or between
+// two, at the hours of fine and coarse steps.
+TEST(ClockStep, FirstReadingAboveADeadline) {
+  for (const float last : {0.0f, 300.0078125f, 7199.99951f, 43200.0f, 72000.5f, 86399.9921875f}) {
+    for (const float interval : {0.01f, 0.02f, 0.2f, 1.0f, 3.0f}) {
+      SCOPED_TRACE(testing::Message() << last << " + " << interval);
+      const double deadline = static_cast<double>(last) + interval;
+      const double moment = firstReadingAbove(deadline);
+      const float reading = static_cast<float>(moment);
+      EXPECT_TRUE(reading - last > interval) << "the card's own test must pass there";
+      EXPECT_FALSE(static_cast<float>(std::nextafter(moment, 0.0)) - last > interval)
+          << "an earlier moment already passes it";
+    }
   }
 }
 

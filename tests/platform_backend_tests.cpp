@@ -144,7 +144,8 @@ TEST(StartUp, BackendErrorLinesNameTheProgramBeingStarted) {
   platformStop();
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_TRUE(started);
-  EXPECT_EQ(err, "secondrun: cannot write screenshot /nonexistent/folder/shot.png\n");
+  EXPECT_EQ(err,
+            "secondrun: cannot write /nonexistent/folder/shot.png: No such file or directory\n");
 }
 
 }  // namespace

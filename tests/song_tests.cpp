@@ -205,7 +205,7 @@ TEST(ScoreCompiler, ErrorsNameTheLine) {
       {song + "  lead: | off:8 C-5:8~H24 |\nend\norder a\n",  // the last row precedes the first
        "t.score:13: note off right after a vibrato is undone"},
       {"bank\nchannel 0 x\n", "t.score: an instrument bank holds no music"},
-      {"effects \"missing.score\"\n", "./missing.score: cannot read the score"},
+      {"effects \"missing.score\"\n", "./missing.score: No such file or directory"},
   };
   for (const auto& [text, error] : cases) {
     std::string got = compileError(text);

@@ -2,6 +2,7 @@
 // the samples back as they went in.
 // Test file labels: web
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -88,15 +89,17 @@ TEST(WavWriter, FailsWhenTheFileCannotBeMade) {
   EXPECT_FALSE(wavClose(wav));
 }
 
-TEST(WavWriter, ReportsAFailedWriteOnClose) {
-  std::FILE* probe = std::fopen("/dev/full", "wb");
-  if (!probe) GTEST_SKIP() << "no /dev/full here";
-  std::fclose(probe);
+// A device in the file's place is never written to or replaced.
+TEST(WavWriter, RefusesADevice) {
+  struct stat before {};
+  if (stat("/dev/full", &before) != 0) GTEST_SKIP() << "no /dev/full here";
   WavWriter wav;
-  ASSERT_TRUE(wavOpen(wav, "/dev/full", 49716, 1));  // the header is still buffered
-  const std::vector<int16_t> samples(50000, 1000);
-  wavWrite(wav, samples.data(), 50000);
+  EXPECT_FALSE(wavOpen(wav, "/dev/full", 49716, 1));
+  EXPECT_EQ(wav.error, "cannot write /dev/full: it is a device");
   EXPECT_FALSE(wavClose(wav));
+  struct stat after {};
+  ASSERT_EQ(stat("/dev/full", &after), 0);
+  EXPECT_TRUE(S_ISCHR(after.st_mode));
 }
 
 }  // namespace

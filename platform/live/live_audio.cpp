@@ -16,11 +16,19 @@
 
 namespace {
 
-// The device's buffer. Closing the device waits for two of them to play
-// out, and the exit waits for that: 256 samples (5 ms) keep the exit close
-// to the end of the card's fade.
-constexpr int deviceBufferSamples = 256;
-constexpr int minimumLookahead = 3072;  // samples (62 ms)
+// The device's buffer. Its thread wakes once per buffer (97 times a second
+// at 512 samples), and the exit waits for about three of them (the one that
+// takes the fade, the one playing, and two that the close lets play out):
+// 512 samples (10.3 ms) keep the exit about 30 ms after the card's fade.
+constexpr int deviceBufferSamples = 512;
+// The loop is woken for a music event this much after it falls due, so
+// that it runs the next one in the same turn (a pause of the card's song
+// is about 40 ms): the loop wakes half as often for the music.
+constexpr int wakeSlack = 2048;  // samples (41 ms)
+// Events run at least this far ahead of the device when the loop is woken,
+// so that a loop held up that long still has its writes in before they
+// sound.
+constexpr int minimumLookahead = 4096 + wakeSlack;  // samples (82 ms + the slack)
 // The sound's fade to silence after the last register write.
 constexpr int fadeSamples = fmSampleRate / 200;  // 5 ms
 
@@ -32,7 +40,6 @@ struct Audio {
   bool started = false;
   int lookahead = 0;                       // samples: how far ahead of the device events are run
   int64_t stopAt = -1;                     // the player's limit in samples (-1: none)
-  int64_t lastWriteAt = 0;                 // the sample of the last register write
   SoundRamp fade;                          // the fade at the end (set under the device's lock)
   std::atomic<int64_t> wakeAt{INT64_MAX};  // the loop waits for this sample to fall due
 };
@@ -79,15 +86,16 @@ void quietSoundLibrary(bool quiet) {
 #endif
 }
 
-// The music ends: the samples after the last register write fade to
-// silence, and once the fade has been handed to the device it is closed
-// (closing lets what the device holds play out).
+// The music ends: the sound fades to silence from the next sample the
+// device takes (writes that events made further ahead are never heard),
+// and once the fade has been handed to the device it is closed (closing
+// lets what the device holds play out).
 void fadeOutAndClose() {
   if (!audio.device) return;
   if (audio.started && audio.timeline.synth &&
       SDL_GetAudioDeviceStatus(audio.device) == SDL_AUDIO_PLAYING) {
     SDL_LockAudioDevice(audio.device);
-    audio.fade = {std::max(audio.timeline.position.load(), audio.lastWriteAt), fadeSamples};
+    audio.fade = {audio.timeline.position.load(), fadeSamples};
     SDL_UnlockAudioDevice(audio.device);
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
     while (!rampFinished(audio.fade, audio.timeline.position.load()) &&
@@ -140,7 +148,6 @@ void liveAudioClose() {
   audio.timeline.position = 0;
   audio.started = false;
   audio.stopAt = -1;
-  audio.lastWriteAt = 0;
   audio.fade = SoundRamp{};
   audio.wakeAt = INT64_MAX;
 }
@@ -171,7 +178,6 @@ bool liveMusicDue(double at) {
 }
 
 void liveFmSound(double at, int reg, int value) {
-  audio.lastWriteAt = audioSampleAt(at);
   audioWrite(audio.timeline, at, reg, value);
 }
 
@@ -181,9 +187,9 @@ bool liveMusicWakeAt(double at) {
     return true;
   }
   if (!audio.device || !audio.timeline.synth) return false;
-  audio.wakeAt = audioSampleAt(at);
+  audio.wakeAt = audioSampleAt(at) + wakeSlack;
   // Due already, before the audio thread could see the mark.
-  if (liveMusicDue(at)) liveInputWake();
+  if (audio.wakeAt <= audio.timeline.position + audio.lookahead) liveInputWake();
   return true;
 }
 

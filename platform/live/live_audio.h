@@ -23,8 +23,9 @@ double liveMusicNow();  // without a device: the seconds since the start
 bool liveMusicDue(double at);
 void liveFmSound(double at, int reg, int value);
 // The loop's wait for music: with a device, its thread wakes the loop
-// (liveInputWake) once music time at falls due, at once when it already
-// has, and true is returned; without one false (music time is then the
+// (liveInputWake) a little after music time at falls due (so that the next
+// event is due by then too), at once when that is past, and true is
+// returned; without one false (music time is then the
 // clock's). A negative at drops the wait.
 bool liveMusicWakeAt(double at);
 double liveMusicSeconds();  // seconds handed to the device

@@ -8,8 +8,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 
-#include "platform/live/clock_step.h"
+#include "platform/clock_step.h"
 #include "platform/live/live_audio.h"
 #include "platform/live/live_window.h"
 #include "platform/steady_clock.h"
@@ -25,8 +26,8 @@ using Clock = std::chrono::steady_clock;
 constexpr auto minimumReadingGap = std::chrono::microseconds(1000);
 // Without a display connection to watch, or with nothing to show, events
 // are still pumped at least this often (SDL's screen saver keep-alive, a
-// removed audio device).
-constexpr auto quietPumpGap = std::chrono::milliseconds(100);
+// removed audio device), seldom enough to cost few wakeups.
+constexpr auto quietPumpGap = std::chrono::milliseconds(500);
 constexpr int keyBufferSize = 15;  // what a PC keyboard buffer holds
 
 struct Input {
@@ -112,16 +113,22 @@ Clock::duration pumpGap() {
   return std::chrono::duration_cast<Clock::duration>(liveWindowFrameGap());
 }
 
-// When the card may next see something new: its clock reading's next step,
-// a music event falling due, a frame to show, events to pump.
-Clock::time_point nextChange() {
-  // A reading that changed, taken by a timer inside one of the card's
-  // passes (after the pass's first read), has not been seen by the pass's
-  // own first read: the next reading comes one gap later, not a step.
+// When the card may next see something new: the reading it waits to
+// exceed (deadline), else its clock reading's next step; a music event
+// falling due, a frame to show, events to pump.
+Clock::time_point nextChange(double deadline) {
   auto until = input.clock.lastReading + minimumReadingGap;
-  if (!(input.lastChanged && input.lastWithinPass))
+  if (!std::isnan(deadline)) {
+    // Rounded up, so that the reading taken on waking is above the deadline.
+    until = std::max(until, atElapsed(firstReadingAbove(deadline) - input.clock.midnightOffset) +
+                                std::chrono::microseconds(1));
+  } else if (!(input.lastChanged && input.lastWithinPass)) {
+    // A reading that changed, taken by a timer inside one of the card's
+    // passes (after the pass's first read), has not been seen by the pass's
+    // own first read: the next reading comes one gap later, not a step.
     until =
         std::max(until, atElapsed(nextReadingChange(input.lastValue) - input.clock.midnightOffset));
+  }
   if (liveWindowIsOpen()) {
     until = std::min(until, liveWindowNextShow());
     until = std::min(until, input.lastPump + pumpGap());
@@ -159,9 +166,9 @@ void sleepUntilGapEnd(Clock::time_point gapEnd) {
   if (display.fd >= 0 && poll(&display, 1, 0) > 0) pumpEvents();
 }
 
-// Waits until then, or until the display sends events (pumped) or the
-// audio thread wakes the loop; never less than the gap after the last
-// reading, so that readings stay that far apart.
+// Waits until then, or until a key comes (events are pumped when the
+// display sends some) or the audio thread wakes the loop; never less than
+// the gap after the last reading, so that readings stay that far apart.
 void waitUntil(Clock::time_point until) {
   const auto gapEnd = input.clock.lastReading + minimumReadingGap;
   if (until <= gapEnd && !input.musicWakeArmed) return sleepUntilGapEnd(gapEnd);
@@ -174,11 +181,18 @@ void waitUntil(Clock::time_point until) {
     const int ready = ppoll(fds, 2, &timeout, nullptr);
     if (ready == 0) break;
     uint64_t count = 0;
-    if ((fds[0].revents & POLLIN) && read(input.wakeFd, &count, sizeof count) < 0) count = 0;
+    const bool woken = (fds[0].revents & POLLIN) && read(input.wakeFd, &count, sizeof count) > 0;
+    const int keys = input.keysWaiting;
     // Data from the display, or a signal (SDL turns SIGINT and SIGTERM into
     // a quit event when events are pumped).
     if (liveWindowIsOpen() && (ready < 0 || (fds[1].revents & POLLIN))) pumpEvents();
-    until = gapEnd;  // something happened: the reading comes as soon as the gap allows
+    // A key, music or a signal: the reading comes as soon as the gap allows.
+    // Anything else (a frame's completion, an exposure) changes at most when
+    // the next frame is due.
+    if (woken || ready < 0 || input.keysWaiting != keys)
+      until = gapEnd;
+    else if (liveWindowIsOpen())
+      until = std::max(gapEnd, std::min(until, liveWindowNextShow()));
   }
   if (input.musicWakeArmed) liveMusicWakeAt(-1);
   input.musicWakeArmed = false;
@@ -213,9 +227,9 @@ void liveInputService() {
   if (liveWindowIsOpen() && liveWindowService() && liveWindowEventsWaiting()) pumpEvents();
 }
 
-float liveClockReading() {
+float liveClockReading(double deadline) {
   liveInputService();
-  waitUntil(nextChange());
+  waitUntil(nextChange(deadline));
   input.clock.lastReading = Clock::now();
   const auto reading = static_cast<float>(liveTimeOfDay());
   input.lastChanged = reading != input.lastValue;

@@ -14,7 +14,9 @@ double liveTimeOfDay();
 // Services the window (a frame when one is due), then pumps events if it
 // showed one.
 void liveInputService();
-float liveClockReading();
+// Waits until the reading can be above deadline (noDeadline: until it can
+// differ from the last), or until a key, a window event or music falls due.
+float liveClockReading(double deadline);
 bool liveKeyWaiting();
 void liveConsumeKey();
 // A key as the close button gives one (the window destroyed from outside).

@@ -48,9 +48,13 @@ void traceLine(const char* format, ...) {
   if (machine.traceSink) machine.traceSink->append(text).append("\n");
 }
 
-void traceClose() {
-  if (machine.trace) std::fclose(machine.trace);
+bool traceClose(bool keep, std::string& error) {
+  const bool open = machine.trace != nullptr;
   machine.trace = nullptr;
+  if (!open) return true;
+  if (keep) return outputCommit(machine.traceFile, error);
+  outputAbandon(machine.traceFile);
+  return true;
 }
 
 // Ports ---------------------------------------------------------------------
@@ -66,7 +70,10 @@ void portOut(int port, int value) {
   value &= 0xFF;
   traceLine("out %03x %02x", port & 0xFFF, value);
   if (port >= dacReadIndexPort && port <= dacDataPort) {
-    if (dacPortOut(machine.dac, port, value)) displayChanged(false);
+    if (dacPortOut(machine.dac, port, value)) {
+      platformNoteProgress();  // a fade moving on: the run is still ending
+      displayChanged(false);
+    }
   } else if (port == fmIndexPort && machine.fmPresent) {
     ym3812WriteIndex(machine.fm, value);
   } else if (port == fmDataPort && machine.fmPresent) {
@@ -214,7 +221,11 @@ bool takeKey() {
 }
 
 float readClock() {
+  return readClock(noDeadline);
+}
+
+float readClock(double deadline) {
   beforeOperation();
   deliverMusicEvent();
-  return backendCall(machine.backend->clock.reading);
+  return backendCall(machine.backend->clock.reading, deadline);
 }

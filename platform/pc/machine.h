@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/io/write_file.h"
 #include "platform/pc/dac.h"
 #include "platform/pc/music_queue.h"
 #include "platform/pc/screen.h"
@@ -24,7 +25,8 @@ struct Machine {
   bool fmPresent = false;
   Ym3812Ports fm;
   void (*fmObserver)(int reg, int value) = nullptr;
-  std::FILE* trace = nullptr;
+  OutputFile traceFile;        // the trace, written beside its name until the run ends
+  std::FILE* trace = nullptr;  // its stream while it is written
   std::string* traceSink = nullptr;
   bool (*traceWanted)() = nullptr;  // null: every line; else lines only while true
   const char* program = "larkcard";
@@ -43,5 +45,6 @@ void machineAttach(const Backend* backend, bool fmPresent);
 DisplayView machineDisplay();
 // Writes one trace line: the time, a space, then text.
 void traceLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
-// Flushes and closes the trace.
-void traceClose();
+// Puts the trace in place, or (keep false: the run failed) gives it up;
+// false with error when it could not be written.
+bool traceClose(bool keep, std::string& error);

@@ -30,7 +30,7 @@ double traceTime() {
 
 // Each reading renders the next stretch, up to where a queued pause runs out
 // at most (pauses can be shorter than a stretch).
-float clockReading() {
+float clockReading(double) {
   if (!render.started) return static_cast<float>(steadyPacedReading(render.clock));
   audioRenderTowards(render.audio, render.audio.position + stretch);
   return static_cast<float>(traceTime());
@@ -65,8 +65,11 @@ bool musicLimitReached() {
 }
 
 void stop(const DisplayView&) {
-  if (!audioClose(render.audio)) {
-    std::fprintf(stderr, "%s: cannot write %s\n", render.program, render.audio.wavPath.c_str());
+  // A run that failed leaves no WAV file behind.
+  if (platformRunFailed()) {
+    audioAbandon(render.audio);
+  } else if (!audioClose(render.audio)) {
+    std::fprintf(stderr, "%s: %s\n", render.program, audioWavError(render.audio).c_str());
     platformNoteFault();
   }
   render.started = false;
@@ -92,8 +95,8 @@ const Backend* renderBackend(const char* program, const std::string& path, std::
   steadyStart(render.clock);
   render.started = false;
   if (!audioOpen(render.audio, true, path)) {
+    error = audioWavError(render.audio);
     audioClose(render.audio);
-    error = "cannot write " + path;
     return nullptr;
   }
   return &backend;

@@ -32,7 +32,8 @@ double traceTime() {
   return sim.t;
 }
 
-float clockReading() {
+// Virtual time moves by reads alone, so a deadline changes nothing.
+float clockReading(double) {
   const double reading = sim.options.coarse ? std::floor(sim.t / pcTimerStep) * pcTimerStep : sim.t;
   sim.t += sim.options.step;
   return static_cast<float>(reading);
@@ -52,8 +53,9 @@ void takeScreenshots(const DisplayView& display, bool all) {
     const auto& [at, path] = sim.options.screenshots[i];
     if (sim.shotTaken[i] || (!all && elapsed() < at)) continue;
     sim.shotTaken[i] = true;
-    if (!writeScreenPng(path.c_str(), *display.screen, *display.dac)) {
-      std::fprintf(stderr, "%s: cannot write screenshot %s\n", sim.program, path.c_str());
+    std::string error;
+    if (!writeScreenPng(path.c_str(), *display.screen, *display.dac, error)) {
+      std::fprintf(stderr, "%s: %s\n", sim.program, error.c_str());
       platformNoteFault();
     }
   }
@@ -92,12 +94,17 @@ void fmSound(double at, int reg, int value) {
 }
 
 // The sound ends with the run, at the present virtual moment.
+// A run that failed writes no pending screenshot and no WAV file.
 void stop(const DisplayView& display) {
+  if (platformRunFailed()) {
+    audioAbandon(sim.audio);
+    return;
+  }
   takeScreenshots(display, true);
   takeFrames(display);
   if (audioKept(sim.audio)) audioRenderUpTo(sim.audio, audioSampleAt(elapsed()));
   if (!audioClose(sim.audio)) {
-    std::fprintf(stderr, "%s: cannot write %s\n", sim.program, sim.options.wavPath.c_str());
+    std::fprintf(stderr, "%s: %s\n", sim.program, audioWavError(sim.audio).c_str());
     platformNoteFault();
   }
 }
@@ -137,8 +144,9 @@ const Backend* simBackend(const char* program, const SimOptions& options, bool w
   const bool sound = withFm && (!options.wavPath.empty() || options.audioSink.take);
   if (!audioOpen(sim.audio, sound && !options.noFm, sound ? options.wavPath : std::string(),
                  sound ? options.audioSink : AudioSink{})) {
+    error = audioWavError(sim.audio);
     audioClose(sim.audio);
-    return error = "cannot write " + options.wavPath, nullptr;
+    return nullptr;
   }
   return &backend;
 }

@@ -27,6 +27,15 @@ bool audioClose(AudioTimeline& timeline) {
   return ok;
 }
 
+void audioAbandon(AudioTimeline& timeline) {
+  wavAbandon(timeline.wav);
+  audioClose(timeline);
+}
+
+std::string audioWavError(const AudioTimeline& timeline) {
+  return timeline.wav.error.empty() ? "cannot write " + timeline.wavPath : timeline.wav.error;
+}
+
 bool audioKept(const AudioTimeline& timeline) {
   return timeline.wav.file || timeline.sink.take;
 }

@@ -37,6 +37,10 @@ bool audioOpen(AudioTimeline& timeline, bool withSynth, const std::string& wavPa
 // Writes the WAV file's sizes and frees the generator; false when the file
 // could not be written in full.
 bool audioClose(AudioTimeline& timeline);
+// As audioClose, but the WAV file is given up: nothing is written at its name.
+void audioAbandon(AudioTimeline& timeline);
+// Why the WAV file could not be written: "cannot write PATH: REASON".
+std::string audioWavError(const AudioTimeline& timeline);
 // Whether rendered samples go anywhere but the caller's buffer.
 bool audioKept(const AudioTimeline& timeline);
 

@@ -18,6 +18,7 @@
 #include "platform/sound/wav_writer.h"
 
 #include <bit>
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -42,13 +43,19 @@ bool writeSize(std::FILE* file, long offset, uint32_t value) {
   return std::fseek(file, offset, SEEK_SET) == 0 && std::fwrite(bytes, 1, 4, file) == 4;
 }
 
+void failed(WavWriter& wav, int error) {
+  if (wav.ok) outputFailed(wav.out, error);
+  wav.ok = false;
+}
+
 }  // namespace
 
 bool wavOpen(WavWriter& wav, const char* path, int rate, int channels) {
+  wavAbandon(wav);
   wav = WavWriter{};
   if (channels < 1 || rate < 1) return false;
-  wav.file = std::fopen(path, "wb");
-  if (!wav.file) return false;
+  if (!outputOpen(wav.out, path, wav.error)) return wav.ok = false;
+  wav.file = wav.out.file;
   wav.channels = channels;
   const auto blockAlign = static_cast<uint32_t>(channels * 2);
   uint8_t header[headerSize] = {};
@@ -62,20 +69,22 @@ bool wavOpen(WavWriter& wav, const char* path, int rate, int channels) {
   put16(header + 32, blockAlign);
   put16(header + 34, 16);
   std::memcpy(header + 36, "data", 4);
-  wav.ok = std::fwrite(header, 1, headerSize, wav.file) == headerSize;
+  wav.ok = outputWrite(wav.out, header, headerSize);
   return wav.ok;
 }
 
 void wavWrite(WavWriter& wav, const int16_t* samples, int64_t frames) {
-  if (!wav.file || frames <= 0) return;
+  if (!wav.file || frames <= 0 || !wav.ok) return;
   const auto count = static_cast<size_t>(frames * wav.channels);
+  const auto bytesBefore = static_cast<uint64_t>(wav.frames * wav.channels) * 2;
+  if (bytesBefore + 2 * count > wavDataLimit) return failed(wav, EFBIG);
   if constexpr (std::endian::native == std::endian::little) {
-    wav.ok = std::fwrite(samples, sizeof(int16_t), count, wav.file) == count && wav.ok;
+    if (!outputWrite(wav.out, samples, count * sizeof(int16_t))) wav.ok = false;
   } else {
-    for (size_t i = 0; i < count; ++i) {
+    for (size_t i = 0; i < count && wav.ok; ++i) {
       uint8_t bytes[2];
       put16(bytes, static_cast<uint16_t>(samples[i]));
-      wav.ok = std::fwrite(bytes, 1, 2, wav.file) == 2 && wav.ok;
+      wav.ok = outputWrite(wav.out, bytes, 2);
     }
   }
   wav.frames += frames;
@@ -84,9 +93,15 @@ void wavWrite(WavWriter& wav, const int16_t* samples, int64_t frames) {
 bool wavClose(WavWriter& wav) {
   if (!wav.file) return false;
   const auto dataBytes = static_cast<uint32_t>(wav.frames * wav.channels * 2);
-  bool ok = wav.ok && writeSize(wav.file, riffSizeOffset, dataBytes + headerSize - 8) &&
-            writeSize(wav.file, dataSizeOffset, dataBytes);
-  ok = std::fclose(wav.file) == 0 && ok;
+  if (wav.ok && !(writeSize(wav.file, riffSizeOffset, dataBytes + headerSize - 8) &&
+                  writeSize(wav.file, dataSizeOffset, dataBytes)))
+    failed(wav, errno);
   wav.file = nullptr;
-  return ok;
+  if (!outputCommit(wav.out, wav.error)) wav.ok = false;
+  return wav.ok;
+}
+
+void wavAbandon(WavWriter& wav) {
+  outputAbandon(wav.out);
+  wav.file = nullptr;
 }

@@ -3,6 +3,7 @@
 // take, cannot be written here and say so.
 #include "platform/sim/png_writer.h"
 
-bool writeScreenPng(const char*, const Screen&, const Dac&) {
+bool writeScreenPng(const char* path, const Screen&, const Dac&, std::string& error) {
+  error = std::string("cannot write ") + path + ": no PNG writer in the browser build";
   return false;
 }

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/clock_step.h"
 #include "platform/pc/dac.h"
 #include "platform/pc/files.h"
 #include "platform/pc/music_queue.h"
@@ -21,12 +22,11 @@
 
 namespace {
 
-// Clock reads come on a grid of this step: each hands the thread to the
-// browser, which costs a turn of its event loop, so they are few. A step
-// just over half of the card's 20 ms and a tenth of its 200 ms intervals
-// (which must be exceeded) delays the greeting's and the water's steps by
-// 2 %; the fades' 10 ms steps come every 20.4 ms (the original machine's
-// clock gave them 55 ms).
+// A clock read whose caller waits for no reading in particular comes on a
+// grid of this step: each hands the thread to the browser, which costs a
+// turn of its event loop, so they are few. A read that names the reading it
+// waits for sleeps until then instead (or until a key or the music wants a
+// turn), so every step of the card comes on time.
 constexpr double readingGapMs = 10.2;
 // A key poll without a clock read yields only when the browser has not had
 // the thread for this long, so input still arrives.
@@ -47,8 +47,10 @@ struct Web {
   ScreenView view;
   std::vector<ViewSpan> spans;  // what the next frame draws
   bool frameRequested = false;
-  bool sound = false;      // the page has an audio output
-  AudioTimeline timeline;  // its samples go to the page's output
+  bool queuePending = false;  // music pauses are queued
+  double queueEnd = 0;        // music time at which they run out
+  bool sound = false;         // the page has an audio output
+  AudioTimeline timeline;     // its samples go to the page's output
   uint8_t rgba[480][640][4] = {};
 };
 
@@ -89,10 +91,31 @@ void yieldFor(double ms) {
   renderAudio();
 }
 
-float clockReading() {
+bool musicDue(double at);
+
+// The page's clock (ms) when music time at falls due, or when the output
+// runs low on rendered samples and the render must go on; now when the
+// music's event is due already.
+double musicWakeMs(double now) {
+  if (!web.queuePending) return INFINITY;
+  if (!web.sound) return web.startMs + 1000 * web.queueEnd;
+  if (musicDue(web.queueEnd)) return now;
+  if (!pageAudioRunning()) return INFINITY;  // the output waits for a gesture
+  const double ahead =
+      static_cast<double>(web.timeline.position - static_cast<int64_t>(pageAudioTaken()));
+  return now + std::max(0.0, ahead - lookahead / 2) * 1000 / fmSampleRate;
+}
+
+float clockReading(double deadline) {
   const double now = pageNow();
-  web.nextReadingMs = std::max(web.nextReadingMs + readingGapMs, now);
-  yieldFor(web.nextReadingMs - now);
+  if (std::isnan(deadline)) {
+    web.nextReadingMs = std::max(web.nextReadingMs + readingGapMs, now);
+    yieldFor(web.nextReadingMs - now);
+  } else {
+    renderAudio();
+    const double dueMs = web.startMs + 1000 * (firstReadingAbove(deadline) - web.midnightOffset);
+    yieldFor(std::min(dueMs, musicWakeMs(now)) - now);
+  }
   return static_cast<float>(traceTime());
 }
 
@@ -125,6 +148,8 @@ bool musicDue(double at) {
 }
 
 void musicQueued(const MusicQueue& queue) {
+  web.queuePending = queue.pending;
+  web.queueEnd = queue.end;
   audioQueueChanged(web.timeline, queue.pending, queue.end);
 }
 

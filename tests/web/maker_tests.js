@@ -72,17 +72,15 @@ async function downloaded(page, name) {
 }
 
 // The card folder larkconvert makes of the photo, with the greeting and the
-// card's own song beside it, as a person would make it at a terminal.
-function terminalFolder(name, greeting) {
+// song (larkconvert's name for it), as a person would make it at a terminal.
+function terminalFolder(name, greeting, song) {
   const folder = path.join(work, name);
-  const args = [photoFile, folder];
+  const args = ['--song', song, photoFile, folder];
   if (greeting) {
     fs.writeFileSync(path.join(work, name + '.txt'), greeting);
     args.unshift('--greeting', path.join(work, name + '.txt'));
   }
   execFileSync(tool('larkconvert'), args);
-  for (const file of ['adlib.s3m', 'effects.s3m'])
-    fs.copyFileSync(path.join(assets, file), path.join(folder, file));
   return folder;
 }
 
@@ -127,10 +125,15 @@ test('the maker makes from a photo the card larkconvert and larkpack make, in ev
       builds = await buildCount(page);
       await page.select('#song', 'none');
       await settled(page, builds);
+      // A further song, chosen by its title; larkconvert has it by name.
+      const [value, song] = await page.$eval('#song', (select) => {
+        const option = Array.from(select.options).find((o) => o.textContent === 'Jingle Bells');
+        return [option.value, option.dataset.name];
+      });
       builds = await buildCount(page);
-      await page.select('#song', 'song:0');
+      await page.select('#song', value);
       await settled(page, builds);
-      const folder = terminalFolder('photo-card', greetingLines.join('\n') + '\n');
+      const folder = terminalFolder('photo-card', greetingLines.join('\n') + '\n', song);
       const expected = ['adlib.s3m', 'effects.s3m', 'greeting.txt', 'image.pal', 'screenh.dat',
         'screenl.dat'];
 
@@ -371,5 +374,132 @@ test('the maker fits a phone screen and labels every control', async () => {
   assert.ok(scrollWidth <= 390, `the page is ${scrollWidth} pixels wide`);
   assert.deepStrictEqual(unlabelled, []);
   assert.deepStrictEqual(ids, []);
+  await page.close();
+});
+
+// A PNG drawn in the browser from part of a picture file (x, y, w, h) or,
+// with draw, a new picture of width x height.
+async function browserPng(page, file, out, region, draw) {
+  const png = await page.evaluate(async (source, r, drawing) => {
+    const canvas = document.createElement('canvas');
+    canvas.width = r.w;
+    canvas.height = r.h;
+    const c = canvas.getContext('2d');
+    if (source) {
+      const image = await createImageBitmap(await (await fetch('data:image/png;base64,' + source)).blob(),
+          {colorSpaceConversion: 'none', premultiplyAlpha: 'none'});
+      c.drawImage(image, r.x, r.y, r.w, r.h, 0, 0, r.w, r.h);
+    } else {
+      new Function('c', drawing)(c);
+    }
+    return canvas.toDataURL('image/png').split(',')[1];
+  }, file ? fs.readFileSync(file).toString('base64') : null, region, draw || '');
+  fs.writeFileSync(out, Buffer.from(png, 'base64'));
+}
+
+// The card's picture files the maker made, against larkconvert's of args.
+async function sameAsLarkconvert(page, name, args) {
+  const folder = path.join(work, name);
+  execFileSync(tool('larkconvert'), [...args, folder]);
+  for (const file of ['image.pal', 'screenh.dat', 'screenl.dat']) {
+    const made = await page.evaluate((n) => Array.from(larkMaker.files[n]), file);
+    assert.ok(Buffer.from(made).equals(fs.readFileSync(path.join(folder, file))),
+        `${name}: ${file} differs from larkconvert's`);
+  }
+}
+
+// The water: a mask picture is larkconvert's --mask; painting marks water
+// too. A moved and zoomed crop is larkconvert's picture of that part.
+test('the water mask and the crop make what larkconvert makes of them', async () => {
+  const page = await openMaker();
+  let builds = await buildCount(page);
+  await (await page.$('#photo')).uploadFile(photoFile);
+  await settled(page, builds);
+  const mask = path.join(work, 'water.png');
+  await browserPng(page, null, mask, {x: 0, y: 0, w: 1200, h: 900},
+      'c.fillStyle = "#000"; c.fillRect(0, 0, 1200, 900); c.fillStyle = "#fff"; ' +
+      'c.fillRect(0, 600, 1200, 300);');
+  builds = await buildCount(page);
+  await (await page.$('#mask')).uploadFile(mask);
+  await settled(page, builds);
+  await sameAsLarkconvert(page, 'masked', ['--mask', mask, photoFile]);
+  const palette = await page.evaluate(() => Array.from(larkMaker.files['image.pal']));
+
+  // Cleared, then painted: a stroke across the top is water now.
+  builds = await buildCount(page);
+  await page.click('#clear-water');
+  await settled(page, builds);
+  await sameAsLarkconvert(page, 'plain', [photoFile]);
+  await page.click('#paint');
+  await page.$eval('#crop', (crop) => crop.scrollIntoView({block: 'center'}));
+  const box = await (await page.$('#crop')).boundingBox();
+  builds = await buildCount(page);
+  await page.mouse.move(box.x + 10, box.y + box.height * 0.2);
+  await page.mouse.down();
+  await page.mouse.move(box.x + box.width - 10, box.y + box.height * 0.2, {steps: 8});
+  await page.mouse.up();
+  await settled(page, builds);
+  const band = await page.evaluate(() => {
+    // The colour numbers of the picture's row 80 (the band file holds rows
+    // 0-199 as four bit planes of 80 bytes a row, after a 7-byte header and
+    // the block's 4-byte size).
+    const bytes = larkMaker.files['screenh.dat'];
+    const row = 7 + 4 + 80 * 4 * 80;
+    const numbers = new Set();
+    for (let x = 0; x < 640; ++x) {
+      let n = 0;
+      for (let plane = 0; plane < 4; ++plane)
+        n |= ((bytes[row + plane * 80 + (x >> 3)] >> (7 - (x & 7))) & 1) << plane;
+      numbers.add(n);
+    }
+    return Array.from(numbers).sort((a, b) => a - b);
+  });
+  assert.deepStrictEqual(band, [7, 11, 12], 'the painted row is not all water');
+  assert.notDeepStrictEqual(await page.evaluate(() => Array.from(larkMaker.files['image.pal'])),
+      palette);
+
+  // Zoomed in and moved with the keys: larkconvert's card of that part.
+  await page.click('#clear-water');
+  await page.click('#paint');
+  await page.focus('#crop');
+  builds = await buildCount(page);
+  for (const key of ['+', '+', '+', 'ArrowLeft', 'ArrowLeft', 'ArrowUp']) await page.keyboard.press(key);
+  await settled(page, builds);
+  await sleep(400);
+  await waitInPage(page, () => !larkMaker.busy, 5000);
+  const region = await page.evaluate(() => larkMaker.cropRegion());
+  assert.ok(region.w < 1200 && region.x > 0, JSON.stringify(region));
+  const part = path.join(work, 'part.png');
+  await browserPng(page, photoFile, part, region);
+  await sameAsLarkconvert(page, 'part', [part]);
+  assert.deepStrictEqual(page.errors, []);
+  await page.close();
+});
+
+// A JPEG stored on its side with orientation 6 (turn a quarter clockwise)
+// is shown upright: its width and height swap.
+test('a photo is taken upright as its orientation tag says', async () => {
+  const stored = path.join(work, 'side.jpg');
+  execFileSync(tool('make_photo'), ['600', '400', stored]);
+  const jpeg = fs.readFileSync(stored);
+  // APP1: "Exif", a big-endian TIFF header and one entry, 0112h = 6.
+  const exif = Buffer.from('ffe10022457869660000' + '4d4d002a00000008' + '0001' +
+    '011200030000000100060000' + '00000000', 'hex');
+  const sideways = path.join(work, 'sideways.jpg');
+  fs.writeFileSync(sideways, Buffer.concat([jpeg.subarray(0, 2), exif, jpeg.subarray(2)]));
+  const page = await openMaker();
+  const builds = await buildCount(page);
+  await (await page.$('#photo')).uploadFile(sideways);
+  await settled(page, builds);
+  assert.deepStrictEqual(await page.evaluate(() => larkMaker.photoSize()), [400, 600]);
+  // Turned clockwise, the photo's sky (blue, at the top of the stored
+  // picture) is on the right of the crop and its hills on the left.
+  const [left, right] = await page.evaluate(() => {
+    const c = document.getElementById('crop').getContext('2d');
+    return [Array.from(c.getImageData(5, 200, 1, 1).data),
+      Array.from(c.getImageData(634, 200, 1, 1).data)];
+  });
+  assert.ok(right[2] > right[0] + 60 && left[2] < left[1], `left ${left}, right ${right}`);
+  assert.deepStrictEqual(page.errors, []);
   await page.close();
 });

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/io/read_file.h"
+
 namespace {
 
 void putLe16(Bytes& bytes, size_t at, int value) {
@@ -171,33 +173,27 @@ Bytes screenRgb(const CardPalette& palette, const IndexedImage& picture, float f
   return rgb;
 }
 
-bool readFileBytes(const std::string& path, Bytes& bytes, std::string& error) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) {
-    error = path + ": " + std::strerror(errno);
-    return false;
-  }
-  bytes.clear();
-  uint8_t chunk[65536];
-  size_t got;
-  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-    bytes.insert(bytes.end(), chunk, chunk + got);
-  const bool failed = std::ferror(file) != 0;
-  std::fclose(file);
-  if (failed) error = path + ": read error";
-  return !failed;
+bool readFileBytes(const std::string& path, Bytes& bytes, std::string& error, uint64_t limit) {
+  std::string text;
+  if (!readWholeFile(path, limit, text, error)) return false;
+  bytes.assign(text.begin(), text.end());
+  return true;
 }
 
 bool writeFileBytes(const std::string& path, const Bytes& bytes, std::string& error) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) {
-    error = path + ": " + std::strerror(errno);
-    return false;
-  }
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  const bool closed = std::fclose(file) == 0;
-  if (!written || !closed) error = path + ": write error";
-  return written && closed;
+  return writeWholeFile(path, asText(bytes), error);
+}
+
+std::vector<FileToWrite> cardFileSet(const std::string& folder, const CardFiles& files) {
+  const std::string base = folder.empty() ? "" : folder + "/";
+  return {{base + "image.pal", asText(files.palette)},
+          {base + "screenh.dat", asText(files.upper)},
+          {base + "screenl.dat", asText(files.lower)}};
+}
+
+CardFiles cardFiles(const CardPalette& palette, const IndexedImage& picture) {
+  return {paletteFile(palette, picture.width, picture.height), bandFile(picture, 0, bandRows),
+          bandFile(picture, bandRows, bandRows)};
 }
 
 bool writeCardFiles(const std::string& folder, const CardPalette& palette,
@@ -206,9 +202,6 @@ bool writeCardFiles(const std::string& folder, const CardPalette& palette,
     error = "the picture must be 640 x 400";
     return false;
   }
-  const std::string base = folder.empty() ? "" : folder + "/";
-  return writeFileBytes(base + "image.pal", paletteFile(palette, picture.width, picture.height),
-                        error) &&
-         writeFileBytes(base + "screenh.dat", bandFile(picture, 0, bandRows), error) &&
-         writeFileBytes(base + "screenl.dat", bandFile(picture, bandRows, bandRows), error);
+  const CardFiles files = cardFiles(palette, picture);
+  return writeFileSet(cardFileSet(folder, files), error);
 }

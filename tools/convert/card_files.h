@@ -6,7 +6,10 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "platform/io/write_file.h"
 
 using Bytes = std::vector<uint8_t>;
 
@@ -71,8 +74,24 @@ bool imageFromBandFile(const Bytes& file, IndexedImage& image, std::string& erro
 // 13, as 8-bit RGB.
 Bytes screenRgb(const CardPalette& palette, const IndexedImage& picture, float factor);
 
-bool readFileBytes(const std::string& path, Bytes& bytes, std::string& error);
+// A whole file of at most limit bytes (only a regular file is read).
+bool readFileBytes(const std::string& path, Bytes& bytes, std::string& error,
+                   uint64_t limit = uint64_t{256} << 20);
+// The file whole, or (on any failure) the target left as it was.
 bool writeFileBytes(const std::string& path, const Bytes& bytes, std::string& error);
-// image.pal, screenh.dat and screenl.dat for a 640 x 400 picture in folder.
+inline std::string_view asText(const Bytes& bytes) {
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+// A card's three picture files, to be written together.
+struct CardFiles {
+  Bytes palette, upper, lower;
+};
+CardFiles cardFiles(const CardPalette& palette, const IndexedImage& picture);
+// folder/image.pal, folder/screenh.dat and folder/screenl.dat, for
+// writeFileSet together with any files that belong with them.
+std::vector<FileToWrite> cardFileSet(const std::string& folder, const CardFiles& files);
+// image.pal, screenh.dat and screenl.dat for a 640 x 400 picture in folder,
+// all three or none.
 bool writeCardFiles(const std::string& folder, const CardPalette& palette,
                     const IndexedImage& picture, std::string& error);

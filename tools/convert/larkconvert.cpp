@@ -6,9 +6,13 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "card/greeting_file.h"
 #include "cli/command_line.h"
+#include "music/s3m_layout.h"
+#include "platform/io/last_handler.h"
+#include "platform/io/write_file.h"
 #include "platform/start.h"
 #include "tools/convert/band_colour.h"
 #include "tools/convert/convert.h"
@@ -105,6 +109,19 @@ Parsed parseArguments(int argc, char** argv, Arguments& args, std::string& error
   return Parsed::run;
 }
 
+// The folders from folder up that do not exist yet, deepest first: made for
+// the card, and taken away again when its files cannot be written.
+std::vector<std::filesystem::path> missingFolders(const std::string& folder) {
+  std::vector<std::filesystem::path> missing;
+  std::error_code ignored;
+  for (std::filesystem::path p = std::filesystem::absolute(folder, ignored).lexically_normal();
+       !p.empty() && !std::filesystem::exists(p, ignored); p = p.parent_path()) {
+    missing.push_back(p);
+    if (p == p.parent_path()) break;
+  }
+  return missing;
+}
+
 bool makeFolder(const std::string& folder, std::string& error) {
   std::error_code made;
   std::filesystem::create_directories(folder, made);
@@ -112,25 +129,42 @@ bool makeFolder(const std::string& folder, std::string& error) {
   return !made;
 }
 
-// The chosen song and the effects module copied from the card's own files
-// into folder; for none, any song the folder had is taken away.
-bool putSong(const std::string& name, const std::string& folder, std::string& error) {
-  const std::string song = folder + "/" + cardSongFile, effects = folder + "/" + cardEffectsFile;
-  if (name == songChoiceNone) {
-    std::error_code ignored;
-    std::filesystem::remove(song, ignored);
-    std::filesystem::remove(effects, ignored);
-    return true;
-  }
+// The files of a card written together into its folder (made when missing):
+// all of them, or none and whatever was there stays, as does the folder's
+// absence.
+bool writeCard(const std::string& folder, const std::vector<FileToWrite>& files,
+               std::string& error) {
+  const std::vector<std::filesystem::path> made = missingFolders(folder);
+  if (!makeFolder(folder, error)) return false;
+  if (writeFileSet(files, error)) return true;
+  std::error_code ignored;
+  for (const std::filesystem::path& p : made) std::filesystem::remove(p, ignored);
+  return false;
+}
+
+// The chosen song and the effects module from the card's own files, as
+// files for folder (song and effects hold their bytes); for none, no files.
+bool songFiles(const std::string& name, const std::string& folder, Bytes& song, Bytes& effects,
+               std::vector<FileToWrite>& files, std::string& error) {
+  if (name == songChoiceNone) return true;
   const SongChoice& choice = *findSong(name);
   const std::string from = bundledFolder(choice.file);
   if (from.empty())
     return error = "the song " + name + " (" + choice.file + ") is not installed", false;
-  Bytes bytes;
-  return readFileBytes(from + "/" + choice.file, bytes, error) &&
-         writeFileBytes(song, bytes, error) &&
-         readFileBytes(from + "/" + cardEffectsFile, bytes, error) &&
-         writeFileBytes(effects, bytes, error);
+  if (!readFileBytes(from + "/" + choice.file, song, error, moduleLayout::fileLimit) ||
+      !readFileBytes(from + "/" + cardEffectsFile, effects, error, moduleLayout::fileLimit))
+    return false;
+  files.push_back({folder + "/" + cardSongFile, asText(song)});
+  files.push_back({folder + "/" + cardEffectsFile, asText(effects)});
+  return true;
+}
+
+// For the song none: any song the folder had is taken away.
+void removeSong(const std::string& name, const std::string& folder) {
+  if (name != songChoiceNone) return;
+  std::error_code ignored;
+  std::filesystem::remove(folder + "/" + cardSongFile, ignored);
+  std::filesystem::remove(folder + "/" + cardEffectsFile, ignored);
 }
 
 // How many greeting lines the card in folder shows: its greeting.txt's
@@ -159,9 +193,7 @@ std::string songSummary(const std::string& name, const std::string& folder) {
   return std::string("song: the card's own, ") + songChoices[0].name;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int convert(int argc, char** argv) {
   Arguments args;
   std::string error;
   const int status =
@@ -171,17 +203,19 @@ int main(int argc, char** argv) {
   Bytes greeting;
   int greetingLines = 0;
   if (!args.greeting.empty()) {
-    if (!readFileBytes(args.greeting, greeting, error)) return fail(error);
+    if (!readFileBytes(args.greeting, greeting, error, greetingFileLimit)) return fail(error);
     static GreetingText text;
     const std::string_view bytes(reinterpret_cast<const char*>(greeting.data()), greeting.size());
     if (!parseGreeting(bytes, args.greeting, text, error)) return fail(error);
     greetingLines = text.lineCount;
   }
   if (args.picture.empty()) {
-    if (!makeFolder(args.folder, error) ||
-        !writeFileBytes(args.folder + "/" + greetingFileName, greeting, error) ||
-        (!args.song.empty() && !putSong(args.song, args.folder, error)))
+    std::vector<FileToWrite> files = {{args.folder + "/" + greetingFileName, asText(greeting)}};
+    Bytes song, effects;
+    if ((!args.song.empty() && !songFiles(args.song, args.folder, song, effects, files, error)) ||
+        !writeCard(args.folder, files, error))
       return fail(error);
+    if (!args.song.empty()) removeSong(args.song, args.folder);
     const bool ownPicture = !std::filesystem::exists(args.folder + "/image.pal");
     std::printf("%s: %s%s, %s\n", args.folder.c_str(), ownPicture ? "the card's own picture, " : "",
                 greetingSummary(args.folder, greetingLines).c_str(),
@@ -194,18 +228,24 @@ int main(int argc, char** argv) {
   std::vector<uint8_t> water;
   if (!args.mask.empty() && !waterFromMaskFile(args.mask, width, height, water, error))
     return fail(error);
-  if (!makeFolder(args.folder, error)) return fail(error);
   const ConvertedCard card = convertPicture(picture, water);
   const std::string song = args.song.empty() ? songChoices[0].name : args.song;
-  if (!writeCardFiles(args.folder, card.palette, card.picture, error) ||
-      (!greeting.empty() &&
-       !writeFileBytes(args.folder + "/" + greetingFileName, greeting, error)) ||
-      !putSong(song, args.folder, error))
-    return fail(error);
+  // The card files, the greeting, the song and the preview are written
+  // together: all of them, or none and whatever was there stays.
+  const CardFiles pictureFiles = cardFiles(card.palette, card.picture);
+  std::vector<FileToWrite> files = cardFileSet(args.folder, pictureFiles);
+  if (!greeting.empty()) files.push_back({args.folder + "/" + greetingFileName, asText(greeting)});
+  Bytes songBytes, effects;
+  if (!songFiles(song, args.folder, songBytes, effects, files, error)) return fail(error);
+  std::string preview;
   if (!args.preview.empty()) {
     const RgbImage shown{640, 480, screenRgb(card.palette, card.picture, shownFactor)};
-    if (!writePng(args.preview, shown, error)) return fail(error);
+    if (!pngBytes(shown, preview, error))
+      return fail("cannot write " + args.preview + ": " + error);
+    files.push_back({args.preview, preview});
   }
+  if (!writeCard(args.folder, files, error)) return fail(error);
+  removeSong(song, args.folder);
   bool used[16] = {};
   used[0] = used[13] = true;  // the bands
   for (const uint8_t c : card.picture.pixels) used[c] = true;
@@ -215,4 +255,10 @@ int main(int argc, char** argv) {
               greetingSummary(args.folder, greetingLines).c_str(),
               songSummary(song, args.folder).c_str());
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return runMain("larkconvert", convert, argc, argv);
 }

@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/io/read_file.h"
+
 // jpeglib.h needs FILE and size_t declared first.
 #include <jpeglib.h>
 
@@ -18,17 +20,31 @@
 namespace {
 
 constexpr int largestSide = 65535;
+// What a picture's decoders may take in buffers of their own (a progressive
+// JPEG's coefficients): the picture budget's largest in RGBA, and more.
+constexpr long decoderMemory = 1L << 30;
 
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
-bool sizeAllowed(const std::string& path, int width, int height, std::string& error) {
-  if (width > 0 && height > 0 && width <= largestSide && height <= largestSide) return true;
-  error = path + ": picture size out of range";
+}  // namespace
+
+bool pictureSizeAllowed(const std::string& path, uint64_t width, uint64_t height,
+                        std::string& error, uint64_t budget) {
+  if (width == 0 || height == 0 || width > largestSide || height > largestSide) {
+    error = path + ": picture size " + std::to_string(width) + " x " + std::to_string(height) +
+            " out of range";
+    return false;
+  }
+  if (width * height <= budget) return true;
+  error = path + ": the picture is " + std::to_string(width) + " x " + std::to_string(height) +
+          " pixels, more than the " + std::to_string(budget) + " a card can be made from";
   return false;
 }
+
+namespace {
 
 // PNG -------------------------------------------------------------------------
 
@@ -70,7 +86,7 @@ void pngRows(png_structp png, PngRead& read, const PictureRow& row) {
 }
 
 bool readPng(std::FILE* file, const std::string& path, const PictureSize& size,
-             const PictureRow& row, std::string& error) {
+             const PictureRow& row, std::string& error, uint64_t budget) {
   const auto read = std::make_unique<PngRead>();
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, read.get(), pngError, pngWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -84,7 +100,16 @@ bool readPng(std::FILE* file, const std::string& path, const PictureSize& size,
     return false;
   }
   png_init_io(png, file);
+  // No chunk of text or metadata may take more than the picture's rows do.
+  png_set_user_limits(png, largestSide, largestSide);
+  png_set_chunk_malloc_max(png, 64u << 20);
   png_read_info(png, info);
+  // The size is checked against the budget before any buffer is made.
+  if (!pictureSizeAllowed(path, png_get_image_width(png, info), png_get_image_height(png, info),
+                          error, budget)) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return false;
+  }
   png_set_expand(png);  // palette and small greys to 8 bits, transparency to alpha
   png_set_strip_16(png);
   png_set_gray_to_rgb(png);
@@ -93,8 +118,7 @@ bool readPng(std::FILE* file, const std::string& path, const PictureSize& size,
   read->width = static_cast<int>(png_get_image_width(png, info));
   read->height = static_cast<int>(png_get_image_height(png, info));
   read->channels = png_get_channels(png, info);
-  const bool sized = sizeAllowed(path, read->width, read->height, error) &&
-                     size(read->width, read->height, 1, error);
+  const bool sized = size(read->width, read->height, 1, error);
   if (sized) pngRows(png, *read, row);
   png_destroy_read_struct(&png, &info, nullptr);
   return sized;
@@ -155,7 +179,7 @@ void rgbFromCmyk(const uint8_t* cmyk, int width, uint8_t* rgb) {
 }
 
 bool readJpeg(std::FILE* file, const std::string& path, const PictureSize& size,
-              const PictureRow& row, std::string& error) {
+              const PictureRow& row, std::string& error, uint64_t budget) {
   auto read = std::make_unique<JpegRead>();
   jpeg_decompress_struct& info = read->info;
   info.err = jpeg_std_error(&read->failure.manager);
@@ -168,15 +192,20 @@ bool readJpeg(std::FILE* file, const std::string& path, const PictureSize& size,
   }
   jpeg_create_decompress(&info);
   jpeg_stdio_src(&info, file);
+  info.mem->max_memory_to_use = decoderMemory;
   jpeg_save_markers(&info, JPEG_APP0 + 1, 0xFFFF);
   jpeg_read_header(&info, TRUE);
+  if (!pictureSizeAllowed(path, info.image_width, info.image_height, error, budget)) {
+    jpeg_destroy_decompress(&info);
+    return false;
+  }
   const int orientation = exifOrientation(info);
   const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
   info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
   jpeg_start_decompress(&info);
   const int width = static_cast<int>(info.output_width);
   const int height = static_cast<int>(info.output_height);
-  if (!sizeAllowed(path, width, height, error) || !size(width, height, orientation, error)) {
+  if (!size(width, height, orientation, error)) {
     jpeg_destroy_decompress(&info);
     return false;
   }
@@ -196,19 +225,25 @@ bool readJpeg(std::FILE* file, const std::string& path, const PictureSize& size,
 
 }  // namespace
 
-bool readPictureRows(const std::string& path, const PictureSize& size, const PictureRow& row,
-                     std::string& error) {
-  const File file(std::fopen(path.c_str(), "rb"));
-  if (!file) return error = path + ": " + std::strerror(errno), false;
+bool readPictureStream(std::FILE* file, const std::string& path, const PictureSize& size,
+                       const PictureRow& row, std::string& error, uint64_t budget) {
   unsigned char head[8] = {};
-  const size_t got = std::fread(head, 1, sizeof head, file.get());
-  std::rewind(file.get());
+  const size_t got = std::fread(head, 1, sizeof head, file);
+  std::rewind(file);
   if (got == sizeof head && png_sig_cmp(head, 0, sizeof head) == 0)
-    return readPng(file.get(), path, size, row, error);
+    return readPng(file, path, size, row, error, budget);
   if (got >= 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF)
-    return readJpeg(file.get(), path, size, row, error);
+    return readJpeg(file, path, size, row, error, budget);
   error = path + ": not a PNG or JPEG picture";
   return false;
+}
+
+bool readPictureRows(const std::string& path, const PictureSize& size, const PictureRow& row,
+                     std::string& error) {
+  uint64_t length = 0;
+  const File file(openFileForReading(path, pictureFileLimit, length, error));
+  if (!file) return false;
+  return readPictureStream(file.get(), path, size, row, error, picturePixelBudget);
 }
 
 namespace {

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "platform/io/write_file.h"
+
 bool readPng(const std::string& path, RgbImage& image, std::string& error) {
   png_image png;
   std::memset(&png, 0, sizeof png);
@@ -30,16 +32,29 @@ bool readPng(const std::string& path, RgbImage& image, std::string& error) {
   return true;
 }
 
-bool writePng(const std::string& path, const RgbImage& image, std::string& error) {
+bool pngBytes(const RgbImage& image, std::string& bytes, std::string& error) {
   png_image png;
   std::memset(&png, 0, sizeof png);
   png.version = PNG_IMAGE_VERSION;
   png.width = static_cast<png_uint_32>(image.width);
   png.height = static_cast<png_uint_32>(image.height);
   png.format = PNG_FORMAT_RGB;
-  if (!png_image_write_to_file(&png, path.c_str(), 0, image.rgb.data(), 0, nullptr)) {
-    error = path + ": " + png.message;
-    return false;
+  png_alloc_size_t size = 0;
+  // The first call measures, the second fills.
+  if (png_image_write_to_memory(&png, nullptr, &size, 0, image.rgb.data(), 0, nullptr)) {
+    bytes.resize(size);
+    if (png_image_write_to_memory(&png, bytes.data(), &size, 0, image.rgb.data(), 0, nullptr)) {
+      bytes.resize(size);
+      return true;
+    }
   }
-  return true;
+  error = std::string("libpng: ") + png.message;
+  png_image_free(&png);
+  return false;
+}
+
+bool writePng(const std::string& path, const RgbImage& image, std::string& error) {
+  std::string bytes;
+  if (!pngBytes(image, bytes, error)) return error = "cannot write " + path + ": " + error, false;
+  return writeWholeFile(path, bytes, error);
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -68,10 +70,33 @@ Oklab weighted(const Oklab& c) {
   return {c.l, chromaWeight * c.a, chromaWeight * c.b};
 }
 
+namespace {
+
+// The cube root by Newton's steps in double from a first guess made of the
+// float's bits: only +, *, / and a conversion, which every machine rounds
+// alike. The C libraries' cbrtf differ in their last bits (glibc's and the
+// browser build's), and the picture a card is drawn in must be the same in
+// larkconvert and in the maker's page.
+float cubeRoot(float x) {
+  if (x == 0.0f) return 0.0f;
+  if (x < 0.0f) return -cubeRoot(-x);
+  uint32_t bits = 0;
+  std::memcpy(&bits, &x, sizeof bits);
+  bits = bits / 3 + 709921077u;  // exponent divided by three: within a few percent
+  float guess = 0.0f;
+  std::memcpy(&guess, &bits, sizeof guess);
+  const double target = x;
+  double y = guess;
+  for (int step = 0; step < 5; ++step) y -= (y * y * y - target) / (3.0 * y * y);
+  return static_cast<float>(y);
+}
+
+}  // namespace
+
 Oklab oklabFromLinear(float r, float g, float b) {
-  const float l = std::cbrt(0.4122214708f * r + 0.5363325363f * g + 0.0514459929f * b);
-  const float m = std::cbrt(0.2119034982f * r + 0.6806995451f * g + 0.1073969566f * b);
-  const float s = std::cbrt(0.0883024619f * r + 0.2817188376f * g + 0.6299787005f * b);
+  const float l = cubeRoot(0.4122214708f * r + 0.5363325363f * g + 0.0514459929f * b);
+  const float m = cubeRoot(0.2119034982f * r + 0.6806995451f * g + 0.1073969566f * b);
+  const float s = cubeRoot(0.0883024619f * r + 0.2817188376f * g + 0.6299787005f * b);
   return {0.2104542553f * l + 0.7936177850f * m - 0.0040720468f * s,
           1.9779984951f * l - 2.4285922050f * m + 0.4505937099f * s,
           0.0259040371f * l + 0.7827717662f * m - 0.8086757660f * s};

@@ -33,17 +33,25 @@ AxisWeights axisWeights(int inLength, int outLength, double scale, double offset
 
 namespace {
 
-// One output value: the taps' weighted sum of the samples at(i), clamped.
-template <typename Sample>
-float filtered(const AxisWeights& axis, const AxisWeights::Tap& tap, Sample at) {
-  double sum = 0.0;
-  for (size_t k = 0; k < tap.weights.size(); ++k)
-    sum += tap.weights[k] * at(std::clamp(tap.first + static_cast<int>(k), 0, axis.inLength - 1));
-  return static_cast<float>(std::clamp(sum / tap.total, 0.0, 1.0));
+// A tap's weighted sums of channels-valued samples, sample k at
+// rowAt(first + k) (clamped into the source), each sum taken over k in
+// order, divided by the tap's total and clamped to 0-1.
+template <typename RowAt>
+void filteredPixels(const AxisWeights& axis, const AxisWeights::Tap& tap, int values, RowAt rowAt,
+                    double* sums, float* out) {
+  std::fill(sums, sums + values, 0.0);
+  for (size_t k = 0; k < tap.weights.size(); ++k) {
+    const float* in = rowAt(std::clamp(tap.first + static_cast<int>(k), 0, axis.inLength - 1));
+    const double weight = tap.weights[k];
+    for (int v = 0; v < values; ++v) sums[v] += weight * in[v];
+  }
+  for (int v = 0; v < values; ++v)
+    out[v] = static_cast<float>(std::clamp(sums[v] / tap.total, 0.0, 1.0));
 }
 
 // Resamples along one axis: output index o samples the source at
-// (o + 0.5 + offset) / scale - 0.5. Along rows, or else along columns.
+// (o + 0.5 + offset) / scale - 0.5. Along rows, or else along columns, a
+// whole output row at a time.
 FloatImage resizeAxis(const FloatImage& src, int outLength, double scale, double offset,
                       bool alongRows) {
   FloatImage out = src;
@@ -51,20 +59,19 @@ FloatImage resizeAxis(const FloatImage& src, int outLength, double scale, double
   out.values.assign(static_cast<size_t>(out.width) * out.height * src.channels, 0.0f);
   const AxisWeights axis =
       axisWeights(alongRows ? src.width : src.height, outLength, scale, offset);
-  const int lines = alongRows ? src.height : src.width;
   if (alongRows) {
-    for (int line = 0; line < lines; ++line)
+    for (int line = 0; line < src.height; ++line)
       resampleRow(axis, &src.values[static_cast<size_t>(line) * src.width * src.channels],
                   src.channels, &out.values[static_cast<size_t>(line) * out.width * src.channels]);
     return out;
   }
+  const int values = src.width * src.channels;
+  std::vector<double> sums(static_cast<size_t>(values));
   for (int o = 0; o < outLength; ++o)
-    for (int line = 0; line < lines; ++line)
-      for (int c = 0; c < src.channels; ++c)
-        out.values[(static_cast<size_t>(o) * out.width + line) * src.channels + c] =
-            filtered(axis, axis.taps[o], [&](int at) {
-              return src.values[(static_cast<size_t>(at) * src.width + line) * src.channels + c];
-            });
+    filteredPixels(
+        axis, axis.taps[o], values,
+        [&](int at) { return &src.values[static_cast<size_t>(at) * values]; }, sums.data(),
+        &out.values[static_cast<size_t>(o) * values]);
   return out;
 }
 
@@ -94,10 +101,12 @@ FloatImage srgbFromLinearImage(const FloatImage& image) {
 }
 
 void resampleRow(const AxisWeights& axis, const float* in, int channels, float* out) {
+  std::vector<double> sums(static_cast<size_t>(channels));
   for (size_t o = 0; o < axis.taps.size(); ++o)
-    for (int c = 0; c < channels; ++c)
-      out[o * channels + c] = filtered(
-          axis, axis.taps[o], [&](int at) { return in[static_cast<size_t>(at) * channels + c]; });
+    filteredPixels(
+        axis, axis.taps[o], channels,
+        [&](int at) { return in + static_cast<size_t>(at) * channels; }, sums.data(),
+        out + o * channels);
 }
 
 void coverRowsStart(CoverRows& cover, int inWidth, int inHeight, int channels, int width,

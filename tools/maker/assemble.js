@@ -4,8 +4,11 @@
 // so that the one file works offline.
 //
 //   node assemble.js --shell maker.html --script maker.js --module larkmaker.js
-//     --template larkcard-template.html --assets DIR --out maker.html
-//     LIBRARY.js... -- SONG.s3m...
+//     --template larkcard-template.html --assets DIR --songs songs.h
+//     --out maker.html LIBRARY.js...
+//
+// The songs offered are those larkconvert --song offers (songs.h), each by
+// its title, the card's own first; their modules are in DIR.
 'use strict';
 const fs = require('fs');
 const path = require('path');
@@ -13,16 +16,11 @@ const path = require('path');
 const args = process.argv.slice(2);
 const options = {};
 const libraries = [];
-let songs = [];
 for (let i = 0; i < args.length; ++i) {
-  if (args[i] === '--') {
-    songs = args.slice(i + 1);
-    break;
-  }
   if (args[i].startsWith('--')) options[args[i].slice(2)] = args[++i];
   else libraries.push(args[i]);
 }
-for (const name of ['shell', 'script', 'module', 'template', 'assets', 'out'])
+for (const name of ['shell', 'script', 'module', 'template', 'assets', 'songs', 'out'])
   if (!options[name]) throw new Error(`assemble.js: --${name} is needed`);
 
 // Script text inside an HTML script element: nothing in it may close the
@@ -32,8 +30,10 @@ function scriptText(text) {
 }
 
 const base64 = (file) => fs.readFileSync(file).toString('base64');
-// A song's name for people: its file name with spaces for - and _.
-const songName = (file) => path.basename(file, '.s3m').replace(/[-_]+/g, ' ');
+// The song choices of songs.h: {"name", "file", "title"} each.
+const choices = Array.from(fs.readFileSync(options.songs, 'utf8').matchAll(
+    /\{"([^"]+)", "([^"]+)", "([^"]+)"\}/g), (m) => ({name: m[1], file: m[2], title: m[3]}));
+if (!choices.length) throw new Error(`assemble.js: no songs in ${options.songs}`);
 
 const assets = options.assets;
 const data = {
@@ -41,8 +41,9 @@ const data = {
   picture: Object.fromEntries(['image.pal', 'screenh.dat', 'screenl.dat'].map(
       (name) => [name, base64(path.join(assets, name))])),
   effects: base64(path.join(assets, 'effects.s3m')),
-  songs: [{name: "the card's own song", file: base64(path.join(assets, 'adlib.s3m'))}].concat(
-      songs.map((file) => ({name: songName(file), file: base64(file)}))),
+  songs: choices.map((song, i) => ({name: song.name,
+    title: i === 0 ? `${song.title} (the card's own song)` : song.title,
+    file: base64(path.join(assets, song.file))})),
 };
 // JSON with every < escaped cannot end its element.
 const json = JSON.stringify(data).replace(/</g, '\\u003c');
@@ -52,8 +53,18 @@ const put = (mark, text) => {
   if (!page.includes(mark)) throw new Error(`assemble.js: ${options.shell} has no ${mark}`);
   page = page.replace(mark, () => text);
 };
+// A library's licence, from its package's folder, as a comment before it.
+function licenceComment(file) {
+  let dir = path.dirname(file);
+  while (!fs.existsSync(path.join(dir, 'package.json'))) dir = path.dirname(dir);
+  const name = fs.readdirSync(dir).find((f) => /^(licen[cs]e|copying)/i.test(f));
+  if (!name) throw new Error(`assemble.js: ${dir} has no licence file`);
+  const text = fs.readFileSync(path.join(dir, name), 'utf8').replace(/\*\//g, '* /');
+  return `/* ${path.basename(dir)}: ${name}\n${text}*/\n`;
+}
 put('<!--lark:libraries-->', libraries.map((file) =>
-  `<script>\n${scriptText(fs.readFileSync(file, 'utf8'))}\n</script>`).join('\n'));
+  `<script>\n${scriptText(licenceComment(file) + fs.readFileSync(file, 'utf8'))}\n</script>`)
+    .join('\n'));
 put('<!--lark:module-->', `<script>\n${scriptText(fs.readFileSync(options.module, 'utf8'))}\n</script>`);
 put('<!--lark:data-->', `<script id="maker-data" type="application/json">${json}</script>`);
 put('<script src="maker.js"></script>',

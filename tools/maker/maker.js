@@ -269,7 +269,7 @@ var larkMaker = (function () {
     if (!photo) return;
     e.preventDefault();
     zoomTo(crop.zoom * Math.pow(1.1, -Math.sign(e.deltaY)));
-    rebuild(false);
+    rebuild(true, 300);
   }, {passive: false});
   cropCanvas.addEventListener('keydown', function (e) {
     if (!photo) return;
@@ -281,12 +281,12 @@ var larkMaker = (function () {
     else if (e.key === '-') zoomTo(crop.zoom / 1.1);
     else return;
     e.preventDefault();
-    rebuild(false);
+    rebuild(true, 300);
   });
   $('zoom').addEventListener('input', function () {
     if (!photo) return;
     zoomTo(Number($('zoom').value));
-    rebuild(false);
+    rebuild(true, 300);
   });
   $('centre').addEventListener('click', function () {
     if (!photo) return;
@@ -388,7 +388,8 @@ var larkMaker = (function () {
   data.songs.forEach(function (song, i) {
     var option = document.createElement('option');
     option.value = 'song:' + i;
-    option.textContent = song.name.charAt(0).toUpperCase() + song.name.slice(1);
+    option.textContent = song.title;
+    option.dataset.name = song.name;  // as larkconvert --song names it
     songSelect.appendChild(option);
   });
   [['none', 'No music'], ['file', 'Your own S3M file…']].forEach(function (pair) {
@@ -512,8 +513,10 @@ var larkMaker = (function () {
 
   var rebuildTimer = 0;
   var pictureWanted = false;
-  // The card made again soon: picture says the picture changed as well.
-  function rebuild(picture) {
+  // The card made again soon (after wait ms, by default at once for a new
+  // picture and a little later for the words and the music, which change as
+  // they are typed and chosen): picture says the picture changed as well.
+  function rebuild(picture, wait) {
     pictureWanted = pictureWanted || picture;
     ++maker.busy;
     clearTimeout(rebuildTimer);
@@ -531,7 +534,7 @@ var larkMaker = (function () {
         maker.busy = 0;
         status('');
       }
-    }, picture ? 30 : 200);
+    }, wait !== undefined ? wait : picture ? 30 : 200);
   }
   maker.builds = 0;
 
@@ -742,6 +745,13 @@ var larkMaker = (function () {
     });
   }
   maker.makeVideo = makeVideo;
+  // The photo's size as shown (upright) and the part of it the card shows.
+  maker.photoSize = function () {
+    return photo ? [photo.width, photo.height] : null;
+  };
+  maker.cropRegion = function () {
+    return photo ? (crop.moved ? cropRegion() : {x: 0, y: 0, w: photo.width, h: photo.height}) : null;
+  };
   maker.video = video;
   $('download-video').addEventListener('click', function () {
     if (maker.files) makeVideo();

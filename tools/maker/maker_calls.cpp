@@ -43,8 +43,13 @@ FloatImage coverRgba(const uint8_t* rgba, int width, int height, int channels,
     const uint8_t* row = rgba + static_cast<size_t>(y) * width * 4;
     for (int x = 0; x < width; ++x) {
       const uint8_t* p = row + 4 * x;
-      const uint8_t rgb[3] = {overWhite(p, 0), overWhite(p, 1), overWhite(p, 2)};
-      convertPixel(rgb, &values[static_cast<size_t>(x) * channels]);
+      float* out = &values[static_cast<size_t>(x) * channels];
+      if (p[3] == 255) {
+        convertPixel(p, out);  // opaque: the colour as it is
+      } else {
+        const uint8_t rgb[3] = {overWhite(p, 0), overWhite(p, 1), overWhite(p, 2)};
+        convertPixel(rgb, out);
+      }
     }
     coverRowsAdd(cover, y, values.data());
   }

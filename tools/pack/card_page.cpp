@@ -3,11 +3,12 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
+#include <cstdint>
+#include <cstring>
 
 #include "card/greeting_file.h"
 #include "platform/glyphs.h"
+#include "platform/io/read_file.h"
 #include "tools/pack/greeting_page.h"
 
 namespace {
@@ -29,14 +30,8 @@ std::string jsonString(const std::string& text) {
 const char* const requiredFiles[] = {"image.pal", "screenh.dat", "screenl.dat"};
 const char* const optionalFiles[] = {"adlib.s3m", "effects.s3m", "greeting.txt"};
 
-bool readWhole(const std::string& path, std::string& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream text;
-  text << in.rdbuf();
-  bytes = text.str();
-  return !in.bad();
-}
+// A card's files are far smaller than a module may be.
+constexpr uint64_t cardFileLimit = 1u << 20;
 
 // The card reads only regular files: a folder or a device in a file's place
 // counts as missing.
@@ -55,8 +50,9 @@ bool readCardFolder(const std::string& folder, std::vector<CardFile>& files, std
   const bool own = !ownFolder.empty() && !isRegularFile(folder + "/" + requiredFiles[0]);
   const auto add = [&](const char* name, const std::string& from) {
     files.emplace_back(name, "");
-    if (readWhole(from + "/" + name, files.back().second)) return true;
-    error = std::string("cannot read ") + name;
+    if (readWholeFile(from + "/" + name, cardFileLimit, files.back().second, error)) return true;
+    // The card's own files are named as the card names them.
+    error = name + error.substr(std::min(error.size(), from.size() + 1 + std::strlen(name)));
     return false;
   };
   for (const char* name : requiredFiles)

@@ -6,13 +6,14 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "card/card.h"
 #include "cli/command_line.h"
+#include "platform/io/last_handler.h"
+#include "platform/io/read_file.h"
+#include "platform/io/write_file.h"
 #include "platform/start.h"
 #include "tools/pack/card_page.h"
 
@@ -41,14 +42,8 @@ int fail(const std::string& message) {
   return 1;
 }
 
-bool readWhole(const std::string& path, std::string& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream text;
-  text << in.rdbuf();
-  bytes = text.str();
-  return !in.bad();
-}
+// The card page is built at about half a megabyte.
+constexpr uint64_t pageLimit = 16u << 20;
 
 std::string absolutePath(const std::string& path) {
   if (path.empty() || path[0] == '/') return path;
@@ -112,29 +107,32 @@ Parsed parse(int argc, char** argv, std::string& folder, std::string& output, st
   return Parsed::run;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int pack(int argc, char** argv) {
   std::string folder, output, page, error;
   const int status =
       parsedOutcome(parse(argc, argv, folder, output, page, error), "larkpack", usage, error);
   if (status >= 0) return status;
+  // The folder becomes the current one; the page is read before, and the
+  // output is written by its absolute path but named as it was given.
+  const std::string outputName = output;
   output = absolutePath(output);
-  page = absolutePath(templatePath(page));
+  page = templatePath(page);
   if (page.empty())
     return fail("no card page: install the web build's larkcard.html or give --template PAGE.html");
   std::string html;
-  if (!readWhole(page, html)) return fail("cannot read the card page " + page);
+  if (!readWholeFile(page, pageLimit, html, error)) return fail("the card page " + error);
   if (chdir(folder.c_str()) != 0) return fail("cannot open the folder " + folder);
   if (!checkCard(error)) return fail(error);
   std::vector<CardFile> files;
   if (!readCardFolder(".", files, error, bundledFolder("image.pal"))) return fail(error);
   if (!fillCardPage(html, files)) return fail(page + " is not a card page");
-  std::ofstream out(output, std::ios::binary);
-  if (!(out << html) || !out.flush()) {
-    out.close();
-    std::remove(output.c_str());
-    return fail("cannot write " + output);
-  }
+  if (!writeWholeFile(output, html, error))
+    return fail(error.replace(0, ("cannot write " + output).size(), "cannot write " + outputName));
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return runMain("larkpack", pack, argc, argv);
 }

@@ -4,8 +4,10 @@
 // middle of the picture as a square PNG.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "cli/command_line.h"
+#include "platform/io/last_handler.h"
 #include "tools/convert/card_files.h"
 #include "tools/convert/png_io.h"
 #include "tools/convert/resample.h"
@@ -65,9 +67,19 @@ RgbImage iconOf(const CardPalette& palette, const RgbImage& shown, int size) {
   return icon;
 }
 
-}  // namespace
+// The card files and card.png, all four or none.
+bool writeCard(const std::string& folder, const CardPalette& palette, const IndexedImage& picture,
+               const RgbImage& shown, std::string& error) {
+  const CardFiles files = cardFiles(palette, picture);
+  std::vector<FileToWrite> set = cardFileSet(folder, files);
+  std::string png;
+  if (!pngBytes(shown, png, error))
+    return error = "cannot write " + folder + "/card.png: " + error, false;
+  set.push_back({folder + "/card.png", png});
+  return writeFileSet(set, error);
+}
 
-int main(int argc, char** argv) {
+int makePicture(int argc, char** argv) {
   std::string path, error;
   long iconSize = 0;
   const int status =
@@ -78,11 +90,16 @@ int main(int argc, char** argv) {
   RgbImage shown{640, 480, screenRgb(palette, picture, shownLevel)};
   const bool written =
       iconSize > 0 ? writePng(path, iconOf(palette, shown, static_cast<int>(iconSize)), error)
-                   : writeCardFiles(path, palette, picture, error) &&
-                         writePng(path + "/card.png", shown, error);
+                   : writeCard(path, palette, picture, shown, error);
   if (!written) {
     std::fprintf(stderr, "makepicture: %s\n", error.c_str());
     return 1;
   }
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return runMain("makepicture", makePicture, argc, argv);
 }

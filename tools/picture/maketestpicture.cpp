@@ -5,10 +5,13 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "platform/io/last_handler.h"
 #include "tools/convert/card_files.h"
 #include "tools/picture/test_card.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int makeTestPicture(int argc, char** argv) {
   static const char usage[] =
       "Usage: maketestpicture FOLDER\n"
       "Writes the test card's image.pal, screenh.dat and screenl.dat into FOLDER.\n"
@@ -29,12 +32,17 @@ int main(int argc, char** argv) {
           static_cast<uint8_t>(testCardColour(x, y));
   uint8_t bytes[16][3];
   testCardPaletteBytes(bytes);
-  if (!writeFileBytes(folder + "/image.pal",
-                      paletteFileFromBytes(bytes, pictureWidth, pictureHeight), error) ||
-      !writeFileBytes(folder + "/screenh.dat", bandFile(picture, 0, bandRows), error) ||
-      !writeFileBytes(folder + "/screenl.dat", bandFile(picture, bandRows, bandRows), error)) {
+  const CardFiles files = {paletteFileFromBytes(bytes, pictureWidth, pictureHeight),
+                           bandFile(picture, 0, bandRows), bandFile(picture, bandRows, bandRows)};
+  if (!writeFileSet(cardFileSet(folder, files), error)) {
     std::fprintf(stderr, "maketestpicture: %s\n", error.c_str());
     return 1;
   }
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return runMain("maketestpicture", makeTestPicture, argc, argv);
 }

@@ -5,11 +5,13 @@
 // Prints one summary line; a fault in the score is reported as
 // "FILE:LINE: message" and the output file is left alone.
 #include <cstdio>
-#include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/command_line.h"
+#include "platform/io/last_handler.h"
+#include "platform/io/write_file.h"
 #include "tools/song/engine_playback.h"
 #include "tools/song/score.h"
 
@@ -25,9 +27,8 @@ const char usage[] =
     "  --version   the program's version\n"
     "\n"
     "Exit status: 0 done, 1 failed, 2 wrong command line.\n";
-}
 
-int main(int argc, char** argv) {
+int makeSong(int argc, char** argv) {
   std::vector<std::string> files;
   std::string error;
   const int status =
@@ -42,10 +43,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::vector<uint8_t> bytes = writeS3m(score.module);
-  std::ofstream out(outPath, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<long>(bytes.size()));
-  if (!out) {
-    std::fprintf(stderr, "%s: cannot write\n", outPath);
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  if (!writeWholeFile(outPath, text, error)) {
+    std::fprintf(stderr, "makesong: %s\n", error.c_str());
     return 1;
   }
   const SongModule& m = score.module;
@@ -59,4 +59,10 @@ int main(int argc, char** argv) {
   }
   std::printf("\n");
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return runMain("makesong", makeSong, argc, argv);
 }

@@ -8,8 +8,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <span>
 #include <string>
 #include <vector>
@@ -18,6 +16,8 @@
 #include "music/pattern_stream.h"
 #include "music/s3m_layout.h"
 #include "music/song_tables.h"
+#include "platform/io/last_handler.h"
+#include "platform/io/read_file.h"
 #include "tools/song/engine_playback.h"
 
 namespace {
@@ -124,19 +124,17 @@ Parsed parse(int argc, char** argv, std::string& file, long& rowsOf, std::string
   return Parsed::run;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int dump(int argc, char** argv) {
   std::string file, error;
   long rowsOf = -1;
   const int status = parsedOutcome(parse(argc, argv, file, rowsOf, error), "s3mdump", usage, error);
   if (status >= 0) return status;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "s3mdump: cannot open %s\n", file.c_str());
+  std::string read;
+  if (!readWholeFile(file, L::fileLimit, read, error)) {
+    std::fprintf(stderr, "s3mdump: %s\n", error.c_str());
     return 1;
   }
-  bytes.assign(std::istreambuf_iterator<char>(in), {});
+  bytes.assign(read.begin(), read.end());
   if (bytes.size() < L::orderList) {
     std::fprintf(stderr, "s3mdump: %s is not a module\n", file.c_str());
     return 1;
@@ -180,4 +178,10 @@ int main(int argc, char** argv) {
                 play.loopSeconds, play.loopEvent);
   }
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return runMain("s3mdump", dump, argc, argv);
 }

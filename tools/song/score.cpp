@@ -1,10 +1,13 @@
 // score.cpp - compiles a text score (format in score.h) to a module record.
 #include "tools/song/score.h"
 
+#include <sys/stat.h>
+
 #include <cmath>
-#include <fstream>
 #include <map>
 #include <sstream>
+
+#include "platform/io/read_file.h"
 
 namespace {
 
@@ -724,12 +727,37 @@ CompiledScore compileScore(const std::string& text, const std::string& fileName,
   return r.out;
 }
 
+namespace {
+
+// The score files being compiled, outermost first, by device and inode: an
+// effects bank that leads back to one of them would be compiled for ever.
+std::vector<std::pair<dev_t, ino_t>> scoresOpen;
+
+struct OpenScore {
+  explicit OpenScore(const struct stat& info) { scoresOpen.emplace_back(info.st_dev, info.st_ino); }
+  ~OpenScore() { scoresOpen.pop_back(); }
+  OpenScore(const OpenScore&) = delete;
+  OpenScore& operator=(const OpenScore&) = delete;
+};
+
+}  // namespace
+
 CompiledScore compileScoreFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw ScoreError{path, 0, "cannot read the score"};
-  std::stringstream text;
-  text << in.rdbuf();
+  std::string text, error;
+  // The reader's line names the file first; the error names it once.
+  if (!readWholeFile(path, scoreFileLimit, text, error))
+    throw ScoreError{path, 0, error.substr(std::min(error.size(), path.size() + 2))};
+  struct stat info {};
+  if (stat(path.c_str(), &info) == 0) {
+    for (const auto& [device, inode] : scoresOpen)
+      if (device == info.st_dev && inode == info.st_ino)
+        throw ScoreError{path, 0, "this effects bank leads back to the score that names it"};
+  }
+  if (scoresOpen.size() >= maxScoreNesting)
+    throw ScoreError{path, 0,
+                     "effects banks nested more than " + std::to_string(maxScoreNesting) + " deep"};
+  const OpenScore open(info);
   size_t slash = path.find_last_of('/');
   std::string dir = slash == std::string::npos ? "." : path.substr(0, slash);
-  return compileScore(text.str(), path, dir);
+  return compileScore(text, path, dir);
 }

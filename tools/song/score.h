@@ -53,6 +53,8 @@
 // back to order 0.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -78,7 +80,14 @@ struct CompiledScore {
 CompiledScore compileScore(const std::string& text, const std::string& fileName,
                            const std::string& baseDir);
 
-// compileScoreFile - reads and compiles a score file. Throws ScoreError.
+// A score is text a person writes: far less than this.
+constexpr uint64_t scoreFileLimit = 1u << 20;
+// Effects banks that name further banks, at most this deep.
+constexpr size_t maxScoreNesting = 8;
+
+// compileScoreFile - reads and compiles a score file (at most
+// scoreFileLimit bytes, a regular file). Throws ScoreError, also for an
+// effects bank that leads back to a score being compiled.
 CompiledScore compileScoreFile(const std::string& path);
 
 // notePeriodFor - the player's period of a note byte for an instrument's

@@ -7,3 +7,6 @@
 // The first time of day (seconds) after timeOfDay whose reading, rounded to
 // the nearest float, differs from timeOfDay's.
 double nextReadingChange(double timeOfDay);
+// The first time of day (seconds) whose reading, rounded to the nearest
+// float, is above deadline: the moment a caller waiting for that can go on.
+double firstReadingAbove(double deadline);

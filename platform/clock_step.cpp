@@ -1,4 +1,4 @@
-#include "platform/live/clock_step.h"
+#include "platform/clock_step.h"
 
 #include <cmath>
 
@@ -10,4 +10,11 @@ double nextReadingChange(double timeOfDay) {
   double change = (static_cast<double>(reading) + static_cast<double>(next)) / 2;
   if (static_cast<float>(change) == reading) change = std::nextafter(change, INFINITY);
   return change;
+}
+
+double firstReadingAbove(double deadline) {
+  // The largest reading not above the deadline; the next one is above it.
+  float last = static_cast<float>(deadline);
+  if (static_cast<double>(last) > deadline) last = std::nextafter(last, -INFINITY);
+  return nextReadingChange(last);
 }
