@@ -181,7 +181,7 @@ async function openPage(browser, url) {
     await page.waitForFunction(() => larkPage.firstFrameMs >= 0, {polling: 10});
     await sleep(1500);
     const start = await page.evaluate(() => performance.now());
-    await page.keyboard.press('Space');
+    await page.keyboard.press(' ');
     await page.waitForFunction(() => larkPage.ended, {polling: 'raf', timeout: 5000});
     exits.push(await page.evaluate((t) => performance.now() - t, start));
     await page.close();

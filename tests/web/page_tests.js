@@ -335,6 +335,23 @@ const packedGreetings = [
   ['Chinese', '新年快乐，万事如意！'],
   ['Arabic', 'عام سعيد 2027 سلام'],
 ];
+// The page's canvas read during the first line's hold (about 0.7 s to
+// 3.6 s after its first frame), and how long after that frame: a fresh page
+// is opened for it, so that slow checks before cannot push the read past
+// the hold on a loaded machine.
+async function canvasInTheHold(file) {
+  for (let tries = 0; tries < 3; ++tries) {
+    const page = await openCard(browser, file);
+    await waitInPage(page,
+        () => larkPage.firstFrameMs >= 0 && performance.now() - larkPage.firstFrameMs > 1200, 10000);
+    const canvas = await canvasPixels(page);
+    const elapsed = await page.evaluate(() => performance.now() - larkPage.firstFrameMs);
+    await page.close();
+    if (elapsed > 800 && elapsed < 3500) return {canvas, elapsed};
+  }
+  assert.fail('the canvas could not be read during the first line\'s hold');
+}
+
 let secondCard = null;
 async function makeSecondCard() {
   if (secondCard) return secondCard;
@@ -357,10 +374,7 @@ for (const [what, greeting] of packedGreetings) {
     const {page} = await checkPicture(packed, folder);
     // The page's greeting is the folder's: in its hold, the row equals the
     // simulated card's.
-    const canvas = await canvasPixels(page);
-    const elapsed = await page.evaluate(() => performance.now() - larkPage.firstFrameMs);
-    // The first line holds from about 0.7 s to 3.6 s.
-    assert.ok(elapsed > 800 && elapsed < 3500, `the canvas was read ${elapsed} ms in`);
+    const {canvas, elapsed} = await canvasInTheHold(packed);
     const [held] = await simulatedScreens(folder, page, [elapsed / 1000]);
     const rowColours = new Set();
     for (let x = 0; x < 640; ++x) rowColours.add(pixelAt(held, x, 40));
@@ -383,9 +397,7 @@ test('larkpack makes the card\'s own page with a folder\'s greeting alone', asyn
   const packed = path.join(work, 'greeting-only.html');
   execFileSync(tool('larkpack'), [folder, '-o', packed, '--template', pageFile]);
   const {page} = await checkPicture(packed, folder);
-  const canvas = await canvasPixels(page);
-  const elapsed = await page.evaluate(() => performance.now() - larkPage.firstFrameMs);
-  assert.ok(elapsed > 800 && elapsed < 3500, `the canvas was read ${elapsed} ms in`);
+  const {canvas, elapsed} = await canvasInTheHold(packed);
   const [held] = await simulatedScreens(folder, page, [elapsed / 1000]);
   for (let y = greetingRows[0]; y <= greetingRows[1]; ++y)
     for (let x = 0; x < 640; ++x)
