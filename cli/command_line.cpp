@@ -5,8 +5,6 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
-#include <locale>
-#include <sstream>
 
 #include "cli/version.h"
 
@@ -26,14 +24,24 @@ bool isDecimal(const std::string& text) {
   return digits > 0 && i == text.size();
 }
 
-// Read in the classic locale, unlike strtod, so that a program that takes
-// its character set from the environment still reads "0.5" alike.
+// Read alike in every locale (strtod follows the locale's decimal point)
+// and without the C++ library's streams, whose locale machinery would add
+// half again to the web page: the digits make a whole number, divided once
+// by the power of ten of the fraction's digits. Both are exact up to 15
+// significant digits, so the one rounding of the division gives the nearest
+// double, as strtod would.
 bool parseNumber(const std::string& text, double& value) {
   if (!isDecimal(text)) return false;
-  std::istringstream in(text);
-  in.imbue(std::locale::classic());
-  in >> value;
-  return !in.fail() && in.peek() == std::char_traits<char>::eof() && std::isfinite(value);
+  double digits = 0, scale = 1;
+  bool fraction = false;
+  for (const char c : text) {
+    if (c == '.') fraction = true;
+    if (!isDigit(c)) continue;
+    digits = digits * 10 + (c - '0');
+    if (fraction) scale *= 10;
+  }
+  value = (text[0] == '-' ? -digits : digits) / scale;
+  return std::isfinite(value);
 }
 
 bool looksLikeOption(const std::string& text) {

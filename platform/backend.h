@@ -9,6 +9,7 @@
 #pragma once
 
 #include <limits>
+#include <string_view>
 #include <type_traits>
 
 struct Screen;
@@ -49,6 +50,9 @@ struct Backend {
     void (*beforeOperation)(const DisplayView& display) = nullptr;
     // DAC entries changed, or pixels too.
     void (*changed)(const DisplayView& display, bool pixels) = nullptr;
+    // Text written at the cursor (UTF-8), for a backend that also offers the
+    // screen's words as text.
+    void (*printed)(std::string_view text) = nullptr;
   } display;
 
   // The music timeline: the queue's pauses and the synthesiser's sound.

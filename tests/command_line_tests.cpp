@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/command_line.h"
 #include "support/card_fixture.h"
 #include "support/player_song.h"
 #include "support/program_run.h"
@@ -442,6 +443,43 @@ TEST(CommandLines, InterruptsEndWith130) {
     EXPECT_EQ(run.exitCode, 130) << run.err;
     run = runProgram(pathOf("larkplay"), {"song.s3m"}, env, 0.5, signal);
     EXPECT_EQ(run.exitCode, 130) << run.err;
+  }
+}
+
+// Numbers are read to the nearest double, as the compiler reads the same
+// literal: a fraction summed digit by digit (0.1 + 0.02 + ...) is off in
+// the last bits. What is not plain decimal is refused.
+TEST(CommandLines, NumbersAreReadToTheNearestDouble) {
+  const struct {
+    const char* text;
+    bool taken;
+    double value;
+  } rows[] = {
+      {"0.1", true, 0.1},
+      {"0.3", true, 0.3},
+      {"123.456", true, 123.456},
+      {"3.14159265358979", true, 3.14159265358979},
+      {"-2.5", true, -2.5},
+      {"+.5", true, .5},
+      {"007", true, 7},
+      {"1.", true, 1},
+      {"86399.99", true, 86399.99},
+      {"1e3", false, 0},
+      {"0x1", false, 0},
+      {".", false, 0},
+      {"1,5", false, 0},
+  };
+  for (const auto& row : rows) {
+    char program[] = "p", option[] = "--n";
+    std::string text = row.text;
+    char* argv[] = {program, option, text.data()};
+    CommandLine line = commandLine(3, argv);
+    ASSERT_TRUE(nextArgument(line));
+    double value = -1;
+    EXPECT_EQ(takeNumber(line, value), row.taken) << row.text;
+    if (row.taken) {
+      EXPECT_EQ(value, row.value) << row.text;
+    }
   }
 }
 

@@ -157,6 +157,7 @@ void printText(std::string_view text) {
   traceLine("print \"%.*s\"", static_cast<int>(text.size()), text.data());
   screenPrint(machine.screen, text);
   displayChanged(true);
+  backendCall(machine.backend->display.printed, text);
 }
 
 // Music queue and its event ---------------------------------------------------

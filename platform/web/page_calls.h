@@ -14,11 +14,15 @@ void pageRequestFrame();  // webPresent runs at the next animation frame
 // Copies the box (inclusive corners) of the 640x480 RGBA image at rgba to the
 // canvas.
 void pagePut(const uint8_t* rgba, int x1, int y1, int x2, int y2);
-int pageAudioPresent();   // the page has an audio output (it may still be paused)
+// The page has an audio output (it may still be paused); a page without a
+// song has none.
+int pageAudioPresent();
 int pageAudioRunning();   // the output takes samples now
 double pageAudioTaken();  // samples the output has taken so far
 // Queues count samples for the output.
 void pageAudioPush(const int16_t* samples, int count);
+// Text the card wrote on the screen: the page offers it to screen readers.
+void pageShowText(const char* text);
 void pageEnded();  // the card is over: the page offers to play it again
 // A fault of the card's files: the page shows message (nothing outside a page).
 void pageFail(const char* message);

@@ -55,6 +55,9 @@ mergeInto(LibraryManager.library, {
   pageAudioPush: function (samples, count) {
     larkPage.audio.push(HEAP16.subarray(samples >> 1, (samples >> 1) + count));
   },
+  pageShowText: function (text) {
+    larkPage.showText(UTF8ToString(text));
+  },
   pageEnded: function () {
     larkPage.finish();
   },

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -28,6 +29,7 @@ namespace {
 // waits for sleeps until then instead (or until a key or the music wants a
 // turn), so every step of the card comes on time.
 constexpr double readingGapMs = 10.2;
+constexpr double catchUpLimitMs = 60000;
 // A key poll without a clock read yields only when the browser has not had
 // the thread for this long, so input still arrives.
 constexpr double pollGapMs = 12;
@@ -42,6 +44,7 @@ struct Web {
   double midnightOffset = 0;  // seconds since local midnight at start
   double lastYieldMs = 0;
   double nextReadingMs = 0;  // the clock grid's next point
+  double lastReadingMs = 0;  // the page's clock (ms) of the last reading
   int keysWaiting = 0;
   DisplayView display{};
   ScreenView view;
@@ -106,17 +109,32 @@ double musicWakeMs(double now) {
   return now + std::max(0.0, ahead - lookahead / 2) * 1000 / fmSampleRate;
 }
 
+// A reading is taken once the page's clock has reached it: the next point
+// of the grid, or the first reading above the caller's deadline. Woken well
+// past it (a hidden tab's timers fire once a second or less), the reading is
+// still that one, taken after only a turn of the event loop: the readings
+// step through the time the browser held back, so the card makes every step
+// it missed and is where it would have been. Further behind than a minute
+// (the computer slept), the card goes on from now, from where it was.
 float clockReading(double deadline) {
   const double now = pageNow();
+  double dueMs = 0;
   if (std::isnan(deadline)) {
-    web.nextReadingMs = std::max(web.nextReadingMs + readingGapMs, now);
-    yieldFor(web.nextReadingMs - now);
+    web.nextReadingMs += readingGapMs;
+    if (now - web.nextReadingMs > catchUpLimitMs) web.nextReadingMs = now;
+    dueMs = web.nextReadingMs;
+    yieldFor(dueMs - now);
   } else {
     renderAudio();
-    const double dueMs = web.startMs + 1000 * (firstReadingAbove(deadline) - web.midnightOffset);
+    dueMs = web.startMs + 1000 * (firstReadingAbove(deadline) - web.midnightOffset);
     yieldFor(std::min(dueMs, musicWakeMs(now)) - now);
   }
-  return static_cast<float>(traceTime());
+  // Woken early (a key, the music), the reading is the time it is.
+  const double after = pageNow();
+  double readingMs = after < dueMs || after - dueMs > catchUpLimitMs ? after : dueMs;
+  readingMs = std::max(readingMs, web.lastReadingMs);
+  web.lastReadingMs = readingMs;
+  return static_cast<float>(web.midnightOffset + (readingMs - web.startMs) / 1000);
 }
 
 bool keyWaiting() {
@@ -134,6 +152,11 @@ void displayChanged(const DisplayView& display, bool pixels) {
   if (web.frameRequested) return;
   web.frameRequested = true;
   pageRequestFrame();
+}
+
+// The words the card writes go to the page as text too, for screen readers.
+void printed(std::string_view text) {
+  pageShowText(std::string(text).c_str());
 }
 
 // The music timeline is the output's: samples rendered for it. Without an
@@ -173,7 +196,7 @@ void stop(const DisplayView&) {
 const Backend backend = {
     .clock = {.reading = clockReading, .traceTime = traceTime, .chipTime = elapsed},
     .input = {.keyWaiting = keyWaiting, .consumeKey = consumeKey},
-    .display = {.changed = displayChanged},
+    .display = {.changed = displayChanged, .printed = printed},
     .music = {.now = musicNow,
               .due = musicDue,
               .queued = musicQueued,
@@ -196,7 +219,7 @@ const Backend* webBackend(const char* program, const LiveOptions&, bool withSoun
   programName = program;
   setPlatformFailHandler(showFault);
   for (int i = 0; i < pageFileCount(); ++i) pageLoadFile(i);
-  web.startMs = web.lastYieldMs = pageNow();
+  web.startMs = web.lastYieldMs = web.nextReadingMs = web.lastReadingMs = pageNow();
   web.midnightOffset = pageMidnight();
   fmPresent = web.sound = withSound && pageAudioPresent() != 0;
   audioOpen(web.timeline, web.sound, "", AudioSink{toPage, nullptr});

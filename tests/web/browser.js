@@ -41,20 +41,27 @@ function chromiumOptions(profile) {
 
 // Firefox speaks WebDriver BiDi; its preferences let sound start without a
 // gesture and keep it from fetching anything.
-function firefoxOptions(profile) {
+function firefoxOptions(profile, touch) {
+  // A touch screen: Firefox has no emulation of one over BiDi, but its
+  // preferences can say that the pointer is a finger.
+  const touchPrefs = touch ? {'ui.primaryPointerCapabilities': 1, 'ui.allPointerCapabilities': 1,
+    'dom.maxtouchpoints.testing.value': 5} : {};
   return {browser: 'firefox', userDataDir: profile,
     executablePath: findProgram('LARK_FIREFOX', ['firefox-esr', 'firefox']),
     extraPrefsFirefox: {'media.autoplay.default': 0, 'media.autoplay.blocking_policy': 0,
       'media.autoplay.block-webaudio': false,
       'app.update.enabled': false, 'browser.shell.checkDefaultBrowser': false,
-      'datareporting.policy.dataSubmissionEnabled': false}};
+      'datareporting.policy.dataSubmissionEnabled': false, ...touchPrefs}};
 }
 
 // A fresh browser with its own profile; sound plays without a gesture where
-// the browser finds an audio output (soundPlays says whether it did).
-async function launch() {
+// the browser finds an audio output (soundPlays says whether it did). With
+// touch, pages opened in it see a touch screen once emulateTouchPhone has
+// run (Firefox: the whole browser, from the start).
+async function launch({touch = false} = {}) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), `lark-${browserName}-`));
-  const options = browserName === 'firefox' ? firefoxOptions(profile) : chromiumOptions(profile);
+  const options =
+      browserName === 'firefox' ? firefoxOptions(profile, touch) : chromiumOptions(profile);
   const browser = await puppeteer.launch({headless: true,
     defaultViewport: {width: 800, height: 600}, ...options});
   const close = browser.close.bind(browser);
@@ -125,9 +132,17 @@ async function pngPixels(page, file) {
   return Buffer.from(text, 'base64');
 }
 
+// A phone's screen of 390 x 844 CSS pixels at three device pixels each,
+// touched with a finger (in Firefox, a browser launched with touch).
+async function emulateTouchPhone(page) {
+  await page.setViewport({width: 390, height: 844, deviceScaleFactor: 3, isMobile: true,
+    hasTouch: true});
+}
+
 // Waits until test(...args), run in the page, is true, at most ms.
 async function waitInPage(page, test, ms, ...args) {
   await page.waitForFunction(test, {timeout: ms, polling: 50}, ...args);
 }
 
-module.exports = {browserName, launch, soundPlays, openCard, sleep, canvasPixels, pngPixels, waitInPage};
+module.exports = {browserName, launch, soundPlays, openCard, sleep, canvasPixels, pngPixels, waitInPage,
+  emulateTouchPhone};

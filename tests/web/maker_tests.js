@@ -409,8 +409,9 @@ async function sameAsLarkconvert(page, name, args) {
 }
 
 // The water: a mask picture is larkconvert's --mask; painting marks water
-// too. A moved and zoomed crop is larkconvert's picture of that part.
-test('the water mask and the crop make what larkconvert makes of them', async () => {
+// too. A moved and zoomed crop is larkconvert's picture of that part, and
+// transparent parts are laid over white as larkconvert lays them.
+test('the water mask, the crop and transparency make what larkconvert makes of them', async () => {
   const page = await openMaker();
   let builds = await buildCount(page);
   await (await page.$('#photo')).uploadFile(photoFile);
@@ -472,6 +473,16 @@ test('the water mask and the crop make what larkconvert makes of them', async ()
   const part = path.join(work, 'part.png');
   await browserPng(page, photoFile, part, region);
   await sameAsLarkconvert(page, 'part', [part]);
+
+  // A picture with transparent parts: laid over white, as larkconvert does.
+  const clear = path.join(work, 'clear.png');
+  await browserPng(page, null, clear, {x: 0, y: 0, w: 320, h: 200},
+      'c.fillStyle = "#c03020"; c.fillRect(20, 20, 120, 90); ' +
+      'c.fillStyle = "#2050a0"; c.fillRect(160, 60, 140, 120);');
+  builds = await buildCount(page);
+  await (await page.$('#photo')).uploadFile(clear);
+  await settled(page, builds);
+  await sameAsLarkconvert(page, 'clear', [clear]);
   assert.deepStrictEqual(page.errors, []);
   await page.close();
 });

@@ -13,15 +13,16 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const {test, before, after} = require('node:test');
-const {browserName, launch, soundPlays, openCard, sleep, canvasPixels, pngPixels, waitInPage} =
-    require('./browser');
+const http = require('http');
+const {browserName, launch, soundPlays, openCard, sleep, canvasPixels, pngPixels, waitInPage,
+  emulateTouchPhone} = require('./browser');
 
 const pageFile = path.resolve(process.env.LARK_PAGE);
 const dev = path.resolve(process.env.LARK_DEV);
 const assets = path.resolve(process.env.LARK_ASSETS);
 const tool = (name) => {
   const where = {larkmute: 'apps', larkplay: 'apps', larkconvert: 'tools/convert',
-    larkpack: 'tools/pack'}[name];
+    larkpack: 'tools/pack', makepicture: 'tools/picture'}[name];
   return path.join(dev, where, name);
 };
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'lark-web-tests-'));
@@ -29,7 +30,7 @@ let browser;
 let withSound = false;
 
 before(async () => {
-  for (const name of ['larkmute', 'larkplay', 'larkconvert', 'larkpack'])
+  for (const name of ['larkmute', 'larkplay', 'larkconvert', 'larkpack', 'makepicture'])
     assert.ok(fs.existsSync(tool(name)), `${tool(name)} is missing: build the dev preset first`);
   browser = await launch();
   withSound = await soundPlays(browser);
@@ -432,4 +433,278 @@ test('larkpack refuses the folders the card refuses, with the card\'s message', 
     assert.strictEqual(message.replace('larkpack: ', ''),
         card.stderr.toString().replace('larkmute: ', ''), name);
   }
+});
+
+// A card whose audio output waits for a gesture, as a browser that wants
+// one makes it; resume calls are counted (larkResumes), whether or not the
+// browser has a sound device to start.
+function soundWaitsForAGesture() {
+  const Context = window.AudioContext;
+  window.larkResumes = 0;
+  window.AudioContext = class extends Context {
+    constructor(options) {
+      super(options);
+      this.suspend();
+    }
+    resume() {
+      ++window.larkResumes;
+      return super.resume();
+    }
+  };
+}
+
+// Tab moves to the sound button and Enter or Space presses it: the sound
+// is asked to start and the card goes on. Tab never ends the card, not even
+// where there is no button; any other key does, on the button (Escape) or
+// where the focus is on none (Enter).
+const focusCases = [
+  // what, the page has a sound button, keys, resume calls, then the key that ends it
+  ['Enter on the sound button', true, ['Tab', 'Enter'], 1, 'KeyQ'],
+  ['Space on the sound button', true, ['Tab', ' '], 1, 'KeyQ'],
+  ['Tab to the sound button', true, ['Tab'], 0, 'Escape'],
+  ['Tab without a sound button', false, ['Tab', 'Tab'], 0, 'Enter'],
+];
+for (const [what, button, keys, resumes, ender] of focusCases) {
+  test(`keyboard: ${what} does not end the card; ${ender} then does`, async () => {
+    const page = await openCard(browser, pageFile, button ? soundWaitsForAGesture : () => {
+      window.AudioContext = undefined;
+    });
+    await waitInPage(page, () => larkPage.firstFrameMs >= 0, 5000);
+    await sleep(300);
+    assert.strictEqual(await page.evaluate(() => document.getElementById('sound').hidden), !button);
+    for (const key of keys) {
+      await page.keyboard.press(key);
+      await sleep(100);
+    }
+    await sleep(600);
+    assert.deepStrictEqual(await page.evaluate(() => [larkPage.ended, window.larkResumes || 0]),
+        [false, resumes]);
+    await page.keyboard.press(ender);
+    await waitInPage(page, () => larkPage.ended, 5000);
+    assert.deepStrictEqual(page.errors, []);
+    await page.close();
+  });
+}
+
+// At 1.25 and 1.5 device pixels per CSS pixel (a laptop at 125 % or 150 %)
+// every pixel of the card is a square of the same whole number of device
+// pixels: in a screenshot, which has device pixels, each block of the card's
+// scale is one colour, and the card's box lies on whole device pixels.
+for (const ratio of [1.25, 1.5]) {
+  test(`at a device pixel ratio of ${ratio} every pixel is an equal square of device pixels`,
+      async () => {
+        // Silent, so that no sound button covers a corner of the card.
+        const page = await openCard(browser, pageFile, () => {
+          window.AudioContext = undefined;
+        });
+        await page.setViewport({width: 1100, height: 800, deviceScaleFactor: ratio});
+        await waitInPage(page, () => larkPage.firstFrameMs >= 0, 5000);
+        await sleep(1500);
+        const box = await page.evaluate(() => {
+          const r = document.getElementById('screen').getBoundingClientRect();
+          return [r.left, r.top, r.width, r.height].map((v) => v * devicePixelRatio);
+        });
+        // 1100 x 800 CSS pixels hold the card twice over in device pixels.
+        const scale = 2;
+        const [left, top] = box.map(Math.round);
+        box.forEach((v) => assert.ok(Math.abs(v - Math.round(v)) < 0.02, `box ${box}`));
+        assert.deepStrictEqual(box.slice(2).map(Math.round), [640 * scale, 480 * scale]);
+        const file = path.join(work, `ratio-${ratio}.png`);
+        fs.writeFileSync(file, await page.screenshot({type: 'png'}));
+        const shot = await pngPixels(page, file);
+        const width = Math.round(1100 * ratio);
+        const at = (x, y) => shot.readUInt32BE((y * width + x) * 4);
+        assert.strictEqual(shot.length, width * Math.round(800 * ratio) * 4);
+        let uneven = 0;
+        const colours = new Set();
+        for (let y = 0; y < 480 * scale; ++y) {
+          for (let x = 0; x < 640 * scale; ++x) {
+            const corner = at(left + x - x % scale, top + y - y % scale);
+            colours.add(corner);
+            if (at(left + x, top + y) !== corner) ++uneven;
+          }
+        }
+        assert.ok(colours.size >= 8, `${colours.size} colours shown`);
+        assert.strictEqual(uneven, 0, 'device pixels unlike the rest of their card pixel');
+        await page.close();
+      });
+}
+
+// A phone: the card fills the width (its device pixels are too small to see
+// an uneven one), and the buttons are targets for a finger, 44 x 44 CSS
+// pixels at least.
+test('on a touch phone the card fills the width and its buttons take a finger', async () => {
+  const phone = await launch({touch: true});
+  try {
+    const page = await phone.newPage();
+    await emulateTouchPhone(page);
+    await page.evaluateOnNewDocument(soundWaitsForAGesture);
+    await page.goto('file://' + pageFile);
+    await waitInPage(page, () => larkPage.firstFrameMs >= 0, 5000);
+    await sleep(300);
+    const [coarse, canvas, sound] = await page.evaluate(() => [matchMedia('(pointer: coarse)').matches,
+      document.getElementById('screen').getBoundingClientRect().toJSON(),
+      document.getElementById('sound').getBoundingClientRect().toJSON()]);
+    assert.ok(coarse, 'the browser does not see a finger');
+    assert.ok(Math.abs(canvas.width - 390) < 1 && canvas.left >= 0, `card ${JSON.stringify(canvas)}`);
+    assert.ok(sound.width >= 44 && sound.height >= 44, `sound button ${sound.width} x ${sound.height}`);
+    assert.ok(sound.right <= 390 && sound.bottom <= 844, 'the sound button is off the screen');
+    await page.keyboard.press('KeyQ');
+    await waitInPage(page, () => larkPage.ended, 5000);
+    const again = await page.evaluate(() => document.getElementById('again').getBoundingClientRect().toJSON());
+    assert.ok(again.width >= 44 && again.height >= 44, `play again ${again.width} x ${again.height}`);
+  } finally {
+    await phone.close();
+  }
+});
+
+// The greeting lines the simulated card in folder prints, with their times
+// (seconds after it set the graphics mode), from its trace.
+function simulatedPrints(folder, seconds) {
+  const trace = path.join(work, `prints-${path.basename(folder)}.txt`);
+  execFileSync(tool('larkmute'), ['--sim', '--key-at', String(seconds), '--trace', trace],
+      {cwd: folder});
+  const lines = fs.readFileSync(trace, 'utf8').split('\n');
+  const start = Number(lines[0].split(' ')[0]);
+  return lines.map((line) => /^([0-9.]+) print "(.*)"$/.exec(line))
+      .filter((m) => m && m[2].trim())
+      .map((m) => [Number(m[1]) - start, m[2].trim()]);
+}
+
+// A tab hidden for 8 s, where the browser runs the page's timers once a
+// second or less: the silent card keeps its time, and prints the greeting
+// line due after it is shown again when the simulated card does, not 8 s
+// late.
+test('a card hidden in another tab catches up when it is shown again', async () => {
+  const page = await openCard(browser, pageFile, () => {
+    window.AudioContext = undefined;
+  });
+  await waitInPage(page, () => larkPage.firstFrameMs >= 0, 5000);
+  await page.evaluate(() => {
+    window.larkPrints = [];
+    const region = document.getElementById('greeting');
+    new MutationObserver(() => larkPrints.push([(performance.now() - larkPage.firstFrameMs) / 1000,
+      region.textContent])).observe(region, {childList: true, characterData: true, subtree: true});
+  });
+  await sleep(1000);
+  const other = await browser.newPage();
+  await other.goto('about:blank');
+  await other.bringToFront();
+  assert.strictEqual(await page.evaluate(() => document.visibilityState), 'hidden');
+  await sleep(8000);
+  await page.bringToFront();
+  await waitInPage(page, () => document.visibilityState === 'visible', 5000);
+  await other.close();
+  const prints = simulatedPrints(assets, 20);
+  const shown = await page.evaluate(() => (performance.now() - larkPage.firstFrameMs) / 1000);
+  const [due, line] = prints.find(([t]) => t > shown + 0.2);
+  // A card in a page runs up to a second behind the simulated one after
+  // 15 s (the page's start, the clock's 10 ms grid); a stalled card is 8 s
+  // behind.
+  const late = 1.5;
+  await waitInPage(page, (t) => performance.now() - larkPage.firstFrameMs > t * 1000, 10000,
+      due + late);
+  const printed = await page.evaluate(() => larkPrints);
+  const at = printed.find(([, text]) => text === line);
+  assert.ok(at, `"${line}", due ${due.toFixed(2)} s in, not printed by ${(due + late).toFixed(2)} s`);
+  assert.ok(at[0] > due - 0.2, `printed ${at[0].toFixed(2)} s in, due at ${due.toFixed(2)}`);
+  assert.deepStrictEqual(page.errors, []);
+  await page.close();
+});
+
+// A card folder without a song makes a page without sound: no audio output
+// and no sound button, even where the browser would want a gesture.
+test('larkpack\'s page of a card without a song has no sound button', async () => {
+  const folder = path.join(work, 'no-song');
+  fs.mkdirSync(folder);
+  for (const name of ['image.pal', 'screenh.dat', 'screenl.dat'])
+    fs.copyFileSync(path.join(assets, name), path.join(folder, name));
+  const packed = path.join(work, 'no-song.html');
+  execFileSync(tool('larkpack'), [folder, '-o', packed, '--template', pageFile]);
+  const page = await openCard(browser, packed, soundWaitsForAGesture);
+  await waitInPage(page, () => larkPage.firstFrameMs >= 0, 5000);
+  await sleep(800);
+  assert.deepStrictEqual(await page.evaluate(() => [larkPage.audio.present(),
+    document.getElementById('sound').hidden]), [false, true]);
+  // The card's own page, opened alike, does show it.
+  const own = await openCard(browser, pageFile, soundWaitsForAGesture);
+  await waitInPage(own, () => larkPage.firstFrameMs >= 0, 5000);
+  await sleep(300);
+  assert.strictEqual(await own.evaluate(() => document.getElementById('sound').hidden), false);
+  assert.deepStrictEqual([page.errors, own.errors], [[], []]);
+  await Promise.all([page.close(), own.close()]);
+});
+
+// Served by a web server, the page asks it for nothing but itself: its icon
+// is in the page (the desktop icon's 32 x 32 picture), so there is no
+// /favicon.ico to miss and nothing on the console.
+test('served from a web server the page fetches nothing, not even an icon', async () => {
+  const asked = [];
+  const server = http.createServer((request, response) => {
+    asked.push(request.url);
+    if (request.url !== '/card.html') {
+      response.writeHead(404);
+      response.end();
+      return;
+    }
+    response.writeHead(200, {'Content-Type': 'text/html; charset=utf-8'});
+    response.end(fs.readFileSync(pageFile));
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  try {
+    const page = await browser.newPage();
+    const console = [];
+    page.on('console', (message) => {
+      if (message.type() === 'error') console.push(message.text());
+    });
+    page.on('pageerror', (e) => console.push(e.message));
+    await page.goto(`http://127.0.0.1:${server.address().port}/card.html`);
+    await waitInPage(page, () => larkPage.firstFrameMs >= 0, 5000);
+    await sleep(1500);
+    const icon = await page.evaluate(() => document.querySelector('link[rel="icon"]').href);
+    const drawn = path.join(work, 'icon-32.png');
+    execFileSync(tool('makepicture'), ['--icon', '32', drawn]);
+    assert.strictEqual(icon, 'data:image/png;base64,' + fs.readFileSync(drawn).toString('base64'),
+        'the page\'s icon is not makepicture --icon 32\'s (put that in page.html)');
+    assert.deepStrictEqual(asked, ['/card.html']);
+    assert.deepStrictEqual(console, []);
+    await page.close();
+  } finally {
+    server.close();
+  }
+});
+
+// A screen reader reads the greeting: the line the card shows is the text
+// of a live region, and the canvas is named.
+test('the greeting line shown is text for screen readers', async () => {
+  const folder = path.join(work, 'spoken');
+  fs.mkdirSync(folder);
+  const lines = ['Šťastný nový rok!', '新年快乐'];
+  fs.writeFileSync(path.join(folder, 'greeting.txt'), lines.join('\n') + '\n');
+  const packed = path.join(work, 'spoken.html');
+  execFileSync(tool('larkpack'), [folder, '-o', packed, '--template', pageFile]);
+  const page = await openCard(browser, packed);
+  await waitInPage(page, () => larkPage.firstFrameMs >= 0, 5000);
+  const live = await page.evaluate(() => {
+    const region = document.getElementById('greeting');
+    return [region.getAttribute('aria-live'), document.getElementById('screen').getAttribute('aria-label')];
+  });
+  assert.strictEqual(live[0], 'polite');
+  assert.ok(live[1] && live[1].length > 10, 'the canvas has no name');
+  // Line 1 at once, line 2 after about 5.5 s.
+  for (const line of lines) {
+    await waitInPage(page, (text) => document.getElementById('greeting').textContent === text,
+        9000, line);
+  }
+  await page.keyboard.press('KeyQ');
+  await waitInPage(page, () => larkPage.ended, 5000);
+  assert.strictEqual(await page.evaluate(() => document.getElementById('greeting').textContent), '');
+  assert.deepStrictEqual(page.errors, []);
+  await page.close();
+});
+
+// The card's own page is sent by mail and chat: it stays under 500 KB.
+test('the card\'s own page is under 500 KB', () => {
+  const size = fs.statSync(pageFile).size;
+  assert.ok(size < 500000, `larkcard.html is ${size} bytes`);
 });

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,33 +25,28 @@ namespace {
 std::string lastError;
 std::string answer;
 
-// A pixel with alpha laid over white as larkconvert's picture reader lays
-// it: colour x alpha + 255 x (1 - alpha).
-uint8_t overWhite(const uint8_t* rgba, int c) {
-  return static_cast<uint8_t>((rgba[c] * rgba[3] + 255 * (255 - rgba[3]) + 127) / 255);
-}
-
-// Width x height RGBA rows scaled to cover 640 x 400 a row at a time, as
-// larkconvert scales the rows of a file: convertPixel turns each pixel (laid
-// over white) into channels values.
+// Width x height RGBA rows laid over white and scaled to cover 640 x 400 a
+// row at a time, as larkconvert reads and scales the rows of a file:
+// convertPixel turns each pixel into channels values.
 template <typename ConvertPixel>
 FloatImage coverRgba(const uint8_t* rgba, int width, int height, int channels,
                      ConvertPixel convertPixel) {
   CoverRows cover;
   coverRowsStart(cover, width, height, channels, pictureWidth, pictureHeight);
   std::vector<float> values(static_cast<size_t>(width) * channels);
+  std::vector<uint8_t> rgb(static_cast<size_t>(width) * 3);
   for (int y = 0; y < height; ++y) {
     const uint8_t* row = rgba + static_cast<size_t>(y) * width * 4;
-    for (int x = 0; x < width; ++x) {
-      const uint8_t* p = row + 4 * x;
-      float* out = &values[static_cast<size_t>(x) * channels];
-      if (p[3] == 255) {
-        convertPixel(p, out);  // opaque: the colour as it is
-      } else {
-        const uint8_t rgb[3] = {overWhite(p, 0), overWhite(p, 1), overWhite(p, 2)};
-        convertPixel(rgb, out);
-      }
-    }
+    // An opaque row is its colours as they are (what laying it over white
+    // gives, without the arithmetic).
+    bool opaque = true;
+    for (int x = 0; x < width && opaque; ++x) opaque = row[4 * x + 3] == 255;
+    if (opaque)
+      for (int x = 0; x < width; ++x) std::memcpy(&rgb[3 * static_cast<size_t>(x)], row + 4 * x, 3);
+    else
+      overWhite(row, width, rgb.data());
+    for (int x = 0; x < width; ++x)
+      convertPixel(&rgb[3 * static_cast<size_t>(x)], &values[static_cast<size_t>(x) * channels]);
     coverRowsAdd(cover, y, values.data());
   }
   return coverRowsFinish(cover);
