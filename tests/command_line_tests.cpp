@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -431,9 +430,8 @@ TEST(CommandLines, InterruptsEndWith130) {
   const std::vector<std::string> env = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
   for (const int signal : {SIGINT, SIGTERM}) {
     SCOPED_TRACE(signal);
-    std::remove("t.txt");  // the signal waits for this run's trace
-    ProgramResult run = runProgram(pathOf("larkcard"), {"--trace", "t.txt", "--scale", "1"}, env,
-                                   0.5, signal, "t.txt");
+    ProgramResult run =
+        runProgram(pathOf("larkcard"), {"--trace", "t.txt", "--scale", "1"}, env, 0.5, signal);
     EXPECT_EQ(run.exitCode, 130) << run.err;
     const auto lines = splitLines(readText("t.txt"));
     ASSERT_FALSE(lines.empty());

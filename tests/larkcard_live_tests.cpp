@@ -52,7 +52,7 @@ TEST(LarkcardLive, WithoutSoundRunsAsWithoutASoundCard) {
         runProgram(programPath("larkcard"), args,
                    {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=" + c.audioDriver,
                     "SDL_DISKAUDIOFILE=" + folder.path + "/audio.raw"},
-                   1.5, SIGTERM, "trace.txt");
+                   1.5);
     EXPECT_EQ(run.exitCode, 130);  // ended by SIGTERM, through the normal shutdown
     EXPECT_EQ(run.err, c.message);
     const auto lines = splitLines(readText("trace.txt"));

@@ -73,8 +73,7 @@ bool catchesSignal(pid_t pid, int signal) {
 }  // namespace
 
 ProgramResult runProgram(const std::string& program, const std::vector<std::string>& args,
-                         const std::vector<std::string>& env, double stopAfter, int stopSignal,
-                         const std::string& readyFile) {
+                         const std::vector<std::string>& env, double stopAfter, int stopSignal) {
   char outName[] = "/tmp/larkrun-out-XXXXXX";
   char errName[] = "/tmp/larkrun-err-XXXXXX";
   const int outFd = mkstemp(outName);
@@ -100,9 +99,7 @@ ProgramResult runProgram(const std::string& program, const std::vector<std::stri
         // A program that has not yet set up its handler (slow to start on a
         // loaded machine, or under a sanitizer) would be killed outright.
         const auto now = std::chrono::steady_clock::now();
-        const bool ready =
-            catchesSignal(pid, stopSignal) && (readyFile.empty() || !readText(readyFile).empty());
-        if (now >= deadline && (ready || now - start > handlerWait)) {
+        if (now >= deadline && (catchesSignal(pid, stopSignal) || now - start > handlerWait)) {
           kill(pid, stopSignal);
           waitpid(pid, &status, 0);
           break;

@@ -20,12 +20,10 @@ std::string programPath(const std::string& name);
 // The program gets stopSignal (SIGTERM) once stopAfter seconds have passed
 // and it has a handler for the signal, or at the latest 20 s after its
 // start (as a user would close it or press Ctrl-C; a program that runs away
-// fails its test instead of hanging it); -1 waits for good. With readyFile,
-// the signal also waits until the program has written something there (a
-// trace: its card has started).
+// fails its test instead of hanging it); -1 waits for good.
 ProgramResult runProgram(const std::string& program, const std::vector<std::string>& args,
                          const std::vector<std::string>& env = {}, double stopAfter = 120,
-                         int stopSignal = SIGTERM, const std::string& readyFile = "");
+                         int stopSignal = SIGTERM);
 
 // The environment with the changes made in order: "NAME=value" replaces or
 // adds NAME, a bare "NAME" removes it.
