@@ -4,7 +4,9 @@
 // The first SIGINT or SIGTERM is taken as a key, so the card ends through its
 // exit fade. A second one, or a second of wall time in which the display
 // did not change (a fade that cannot progress), ends the program at once
-// with status 130, its temporary files removed.
+// with status 130, its temporary files removed. Only a started run is judged
+// by its progress: a signal during a slow start (a window or an audio device
+// still opening) waits for the run, which then ends through its fade.
 #include <signal.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -22,7 +24,8 @@ volatile sig_atomic_t interrupted = 0;
 int faults = 0;
 bool failed = false;
 std::atomic<unsigned long> progress{0};
-unsigned long progressSeen = 0;  // the watchdog's last look
+std::atomic<bool> running{false};  // the run has started: its progress counts
+unsigned long progressSeen = 0;    // the watchdog's last look
 void (*lastWords)() = nullptr;
 
 [[noreturn]] void endAtOnce() {
@@ -34,7 +37,7 @@ void (*lastWords)() = nullptr;
 // Once a second after the first signal: still no progress ends the program.
 void onWatchdog(int) {
   const unsigned long now = progress.load();
-  if (now == progressSeen) endAtOnce();
+  if (now == progressSeen && running.load()) endAtOnce();
   progressSeen = now;
 }
 
@@ -59,6 +62,11 @@ void onInterrupt(int) {
 
 void platformNoteProgress() {
   progress.fetch_add(1, std::memory_order_relaxed);
+}
+
+void platformNoteRunning() {
+  progress.fetch_add(1, std::memory_order_relaxed);  // its first second starts now
+  running.store(true);
 }
 
 void platformOnInterruptExit(void (*cleanup)()) {

@@ -22,6 +22,10 @@ void platformClearFailed();
 // interrupt, a second of wall time without any ends the program at once
 // with status 130, as a second interrupt does.
 void platformNoteProgress();
+// The run has started (platformStart has its backend): from now on a second
+// without progress after an interrupt ends it. Before, only a second
+// interrupt does.
+void platformNoteRunning();
 // Called (async-signal-safe only) when an interrupt ends the program at
 // once: the player restores its terminal.
 void platformOnInterruptExit(void (*cleanup)());

@@ -52,6 +52,7 @@ bool platformStart(const char* program, const PlatformOptions& options, bool wit
     machineAttach(backend, fmPresent);
   }
   started = true;
+  platformNoteRunning();
   return openTrace(options.simulated ? options.sim.tracePath : options.tracePath, error);
 }
 
@@ -64,6 +65,7 @@ void platformStartSim(const SimOptions& options, bool withFm) {
   machine.traceWanted = simTraceWanted;
   machine.traceSink = options.traceSink;
   started = true;
+  platformNoteRunning();
   openTrace(options.tracePath, error);
 }
 

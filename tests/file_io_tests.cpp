@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -186,13 +187,15 @@ TEST(LastHandler, TurnsAnythingThrownIntoOneLine) {
   }
 }
 
-// After a first interrupt the run has a second to show progress; a second
-// interrupt, or a second without progress, ends it at once with 130 and
-// takes its temporary files with it.
+// After a first interrupt a started run has a second to show progress; a
+// second interrupt, or a second without progress, ends it at once with 130
+// and takes its temporary files with it. A run still starting is not judged
+// until it has started.
 TEST(InterruptWatchdog, EndsARunThatCannotProgress) {
   CardFolder folder;
   const auto stuck = [] {
     platformCatchInterrupts();
+    platformNoteRunning();
     OutputFile out;
     std::string error;
     if (!outputOpen(out, "half.txt", error)) std::exit(3);
@@ -210,6 +213,7 @@ TEST(InterruptWatchdog, EndsARunThatCannotProgress) {
   EXPECT_EXIT(twice(), testing::ExitedWithCode(130), "");
   const auto progressing = [] {
     platformCatchInterrupts();
+    platformNoteRunning();
     std::raise(SIGTERM);
     for (int k = 0; k < 30; ++k) {  // 1.5 s of a fade that moves on
       platformNoteProgress();
@@ -218,6 +222,21 @@ TEST(InterruptWatchdog, EndsARunThatCannotProgress) {
     std::exit(platformInterrupted() ? 5 : 4);
   };
   EXPECT_EXIT(progressing(), testing::ExitedWithCode(5), "");
+  const auto slowStart = [] {
+    platformCatchInterrupts();
+    std::raise(SIGTERM);
+    // A window still opening for 1.5 s (the watchdog's alarms cut sleeps
+    // short, so the wait is on the clock), then a fade that moves on.
+    const auto opened = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    while (std::chrono::steady_clock::now() < opened) usleep(10000);
+    platformNoteRunning();
+    for (int k = 0; k < 10; ++k) {
+      platformNoteProgress();
+      usleep(50000);
+    }
+    std::exit(platformInterrupted() ? 5 : 4);
+  };
+  EXPECT_EXIT(slowStart(), testing::ExitedWithCode(5), "");
 }
 
 }  // namespace
