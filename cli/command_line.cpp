@@ -1,12 +1,28 @@
 #include "cli/command_line.h"
 
 #include <cerrno>
+#include <clocale>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
 #include "cli/version.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+// In the browser, the checked text is read by the script engine, which
+// rounds to the nearest double as strtod does and knows no locale; the C
+// library's strtod would bring its long double arithmetic into the page
+// (18 KB of wasm), and the C++ library's streams their locale machinery.
+// clang-format off
+EM_JS(double, browserNumber, (const char* text), {
+  return Number(UTF8ToString(text));
+});
+// clang-format on
+#endif
 
 namespace {
 
@@ -24,23 +40,28 @@ bool isDecimal(const std::string& text) {
   return digits > 0 && i == text.size();
 }
 
-// Read alike in every locale (strtod follows the locale's decimal point)
-// and without the C++ library's streams, whose locale machinery would add
-// half again to the web page: the digits make a whole number, divided once
-// by the power of ten of the fraction's digits. Both are exact up to 15
-// significant digits, so the one rounding of the division gives the nearest
-// double, as strtod would.
+#ifdef __EMSCRIPTEN__
+double readDecimal(const std::string& text) {
+  return browserNumber(text.c_str());
+}
+#else
+// strtod rounds to the nearest double at any length; it takes the
+// locale's decimal point, so the point becomes that one first and the text
+// is read alike in every locale.
+double readDecimal(const std::string& text) {
+  std::string local = text;
+  const size_t point = local.find('.');
+  if (point != std::string::npos) local.replace(point, 1, std::localeconv()->decimal_point);
+  return std::strtod(local.c_str(), nullptr);
+}
+#endif
+
+// Only plain decimal text is read: no exponent, hexadecimal, infinity or
+// spaces, which strtod would take. A sum of digits divided by a power of
+// ten is off past 15 digits and fails on a long fraction.
 bool parseNumber(const std::string& text, double& value) {
   if (!isDecimal(text)) return false;
-  double digits = 0, scale = 1;
-  bool fraction = false;
-  for (const char c : text) {
-    if (c == '.') fraction = true;
-    if (!isDigit(c)) continue;
-    digits = digits * 10 + (c - '0');
-    if (fraction) scale *= 10;
-  }
-  value = (text[0] == '-' ? -digits : digits) / scale;
+  value = readDecimal(text);
   return std::isfinite(value);
 }
 

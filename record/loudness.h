@@ -1,5 +1,5 @@
-// loudness.h - how loud a sound is, by FFmpeg's EBU R 128 meter (libavfilter's
-// ebur128 on the sound resampled to 48 kHz, as the video's encoders get it),
+// loudness.h - how loud a sound is, by libebur128's EBU R 128 meter (on the
+// sound resampled to 48 kHz, as the video's encoders get it),
 // and the one gain that brings a video's sound to the level phones and
 // online video expect without changing its dynamics.
 #pragma once
@@ -18,7 +18,7 @@ struct Loudness {
   double truePeak = 0;    // dBTP
 };
 
-// FFmpeg's meter, fed mono 16-bit samples at rate as they come; close gives
+// The meter, fed mono 16-bit samples at rate as they come; close gives
 // the figures. Open and close are false (or null) with error when the
 // meter cannot be set up or fails.
 struct LoudnessMeter;

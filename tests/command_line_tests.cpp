@@ -446,8 +446,10 @@ TEST(CommandLines, InterruptsEndWith130) {
 
 // Numbers are read to the nearest double, as the compiler reads the same
 // literal: a fraction summed digit by digit (0.1 + 0.02 + ...) is off in
-// the last bits. What is not plain decimal is refused.
+// the last bits, and so are digits past 15 or a power of ten past 10^22.
+// What is not plain decimal is refused.
 TEST(CommandLines, NumbersAreReadToTheNearestDouble) {
+  const std::string longOne = "1." + std::string(400, '0');
   const struct {
     const char* text;
     bool taken;
@@ -462,6 +464,10 @@ TEST(CommandLines, NumbersAreReadToTheNearestDouble) {
       {"007", true, 7},
       {"1.", true, 1},
       {"86399.99", true, 86399.99},
+      {"0.30000000000000000000000000", true, 0.3},
+      {"0.00000000000000000000001", true, 0.00000000000000000000001},
+      {"123456789012345678901234567890", true, 123456789012345678901234567890.0},
+      {longOne.c_str(), true, 1},
       {"1e3", false, 0},
       {"0x1", false, 0},
       {".", false, 0},

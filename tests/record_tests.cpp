@@ -18,6 +18,8 @@
 
 #include "platform/pc/font8x16.h"
 #include "platform/platform.h"
+#include "platform/sound/fm_synth.h"
+#include "record/loudness.h"
 #include "support/card_fixture.h"
 #include "support/player_song.h"
 #include "support/program_run.h"
@@ -638,4 +640,42 @@ TEST(Record, ATerminalShowsTheProgress) {
   EXPECT_EQ(bars.front().rfind("larkmute: recording x.gif [", 0), 0u) << bars.front();
   EXPECT_EQ(bars.back(), "larkmute: recording x.gif [" + std::string(40, '#') + "] 100%");
   EXPECT_TRUE(fs::exists("x.gif"));
+}
+
+// The loudness meter on sounds whose figures are known: a 997 Hz sine in
+// one channel measures its level less 3.01 dB in LUFS and its own level as
+// true peak, fed in uneven pieces at the synthesiser's rate as the recorder
+// feeds it; silence is silent and gets no gain.
+TEST(Record, TheLoudnessMeterReadsKnownSounds) {
+  struct Case {
+    double level;  // dBFS of the sine's peak; below -200: silence
+    int seconds;
+  };
+  for (const Case c : {Case{-20, 6}, Case{-6, 3}, Case{-50, 4}, Case{-300, 3}}) {
+    SCOPED_TRACE(c.level);
+    const double amplitude = c.level < -200 ? 0 : 32767 * std::pow(10, c.level / 20);
+    std::vector<int16_t> sound(static_cast<size_t>(fmSampleRate) * c.seconds);
+    for (size_t i = 0; i < sound.size(); ++i)
+      sound[i] = static_cast<int16_t>(std::lround(
+          amplitude * std::sin(2 * M_PI * 997 * static_cast<double>(i) / fmSampleRate)));
+    std::string error;
+    LoudnessMeter* meter = loudnessMeterOpen(fmSampleRate, error);
+    ASSERT_NE(meter, nullptr) << error;
+    for (size_t at = 0, piece = 1; at < sound.size(); at += piece, piece = piece * 3 % 9001 + 1)
+      loudnessMeterAdd(*meter, sound.data() + at,
+                       static_cast<int>(std::min(piece, sound.size() - at)));
+    Loudness loudness;
+    ASSERT_TRUE(loudnessMeterClose(meter, loudness, error)) << error;
+    if (amplitude == 0) {
+      EXPECT_TRUE(loudness.silent);
+      EXPECT_EQ(videoGain(loudness, 0.3), 0);
+      continue;
+    }
+    ASSERT_FALSE(loudness.silent);
+    EXPECT_NEAR(loudness.integrated, c.level - 3.01, 0.1);
+    EXPECT_NEAR(loudness.truePeak, c.level, 0.1);
+    // A sine's peak stands 3 dB above its loudness: the gain is the one
+    // to the videos' loudness.
+    EXPECT_NEAR(videoGain(loudness, 0.3), videoLoudness - (c.level - 3.01), 0.1);
+  }
 }
