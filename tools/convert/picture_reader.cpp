@@ -152,7 +152,8 @@ struct JpegRead {
 
 // The orientation tag (1-8) of the EXIF block a camera puts in the APP1
 // marker; 1 when there is none or it holds something else. libexif reads the
-// block.
+// block with its default options: its tidying of a loaded block keeps an
+// orientation tag of the first directory and only mends its number format.
 int exifOrientation(const jpeg_decompress_struct& info) {
   for (jpeg_saved_marker_ptr marker = info.marker_list; marker; marker = marker->next) {
     if (marker->marker != JPEG_APP0 + 1 || marker->data_length < 6 ||
@@ -160,7 +161,6 @@ int exifOrientation(const jpeg_decompress_struct& info) {
       continue;
     ExifData* exif = exif_data_new();
     if (!exif) return 1;
-    exif_data_unset_option(exif, EXIF_DATA_OPTION_FOLLOW_SPECIFICATION);
     exif_data_load_data(exif, marker->data, marker->data_length);
     int orientation = 1;
     if (ExifEntry* entry = exif_content_get_entry(exif->ifd[EXIF_IFD_0], EXIF_TAG_ORIENTATION);
