@@ -5,6 +5,7 @@
 #include <bit>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -104,11 +105,21 @@ bool writesFile() {
   return driver && std::strcmp(driver, "disk") == 0;
 }
 
+// The moment the fade has played: a device asks for samples as it comes to
+// play them, so the fade ends its own length after the device took it.
+// The program's end waits for it (a device left open is cut off then).
+std::atomic<std::chrono::steady_clock::rep> fadePlayedAt{0};
+
+void waitForFade() {
+  const std::chrono::steady_clock::time_point at{
+      std::chrono::steady_clock::duration{fadePlayedAt.load()}};
+  std::this_thread::sleep_until(at);
+}
+
 // The music ends: the sound fades to silence from the next sample the
 // device takes (writes that events made further ahead are never heard);
-// once the device has taken the fade, and had the fade's own length to
-// play it (a device asks for samples as it comes to play them), it is
-// paused, so that it plays silence and the callback never runs again.
+// once the device has taken the fade it is paused, so that it plays what
+// it holds, then silence, and the callback never runs again.
 void fadeOut() {
   if (!audio.started || !audio.timeline.synth ||
       SDL_GetAudioDeviceStatus(audio.device) != SDL_AUDIO_PLAYING)
@@ -120,7 +131,7 @@ void fadeOut() {
   while (!rampFinished(audio.fade, audio.timeline.position.load()) &&
          std::chrono::steady_clock::now() < giveUp)
     std::this_thread::sleep_for(std::chrono::microseconds(500));
-  std::this_thread::sleep_for(fadeTime);
+  fadePlayedAt = (std::chrono::steady_clock::now() + fadeTime).time_since_epoch().count();
 }
 
 // Closing a device waits out SDL's drain of it: the buffer it is playing
@@ -131,10 +142,13 @@ void fadeOutAndClose() {
   if (!audio.device) return;
   fadeOut();
   SDL_PauseAudioDevice(audio.device, 1);
-  if (writesFile())
+  if (writesFile()) {
     SDL_CloseAudioDevice(audio.device);
-  else
+  } else {
+    static const bool waits = std::atexit(waitForFade) == 0;
+    if (!waits) waitForFade();
     audio.leftOpen = audio.device;
+  }
   audio.device = 0;
 }
 
