@@ -402,7 +402,9 @@ const std::vector<WindowCase> windowCases = {
      DisplayAt::xvfb,
      {"--scale", "1"},
      {},
-     [](LiveRun& r) { resizeAndGrab(r, 400, 240, {40, 0, 0.5}); },
+     [](LiveRun& r) {
+       resizeAndGrab(r, 400, 240, {40, 0, 0.5});
+     },
      0,
      shrunkWithBars},
     {"EnlargedToAWholeScale",
@@ -410,7 +412,9 @@ const std::vector<WindowCase> windowCases = {
      DisplayAt::xvfb,
      {"--scale", "1"},
      {},
-     [](LiveRun& r) { resizeAndGrab(r, 1400, 1000, {60, 20, 2}); },
+     [](LiveRun& r) {
+       resizeAndGrab(r, 1400, 1000, {60, 20, 2});
+     },
      0,
      wholeScaleCentred},
     {"FullscreenKeysFillTheHeightSharply",
