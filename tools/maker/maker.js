@@ -762,19 +762,30 @@ var larkMaker = (function () {
   // ---- Start ---------------------------------------------------------------
 
   drawCrop();
-  // The module's wasm is in the page deflated (assemble.js): inflated here
-  // by the bundled fflate, in some tens of milliseconds.
-  var started = performance.now();
-  var wasm = fflate.inflateSync(fromBase64(document.getElementById('maker-wasm').textContent));
-  maker.inflateMs = performance.now() - started;
-  LarkMaker({wasmBinary: wasm}).then(function (module) {
-    M = module;
-    maker.readyMs = performance.now();
-    M.FS.writeFile('/template.html', latin1Bytes(data.template));
-    M.FS.mkdir('/songs');
-    maker.ready = true;
-    if ($('greeting').value) checkGreeting();
-    rebuild(true);
+  // The module's wasm is in the page deflated (assemble.js), inflated by the
+  // bundled fflate in some tens of milliseconds: after the page's first
+  // frame is painted (the timer set in an animation frame runs after it; a
+  // hidden tab, which paints nothing, starts on the second timer).
+  var moduleStarted = false;
+  function startModule() {
+    if (moduleStarted) return;
+    moduleStarted = true;
+    var started = performance.now();
+    var wasm = fflate.inflateSync(fromBase64(document.getElementById('maker-wasm').textContent));
+    maker.inflateMs = performance.now() - started;
+    LarkMaker({wasmBinary: wasm}).then(function (module) {
+      M = module;
+      maker.readyMs = performance.now();
+      M.FS.writeFile('/template.html', latin1Bytes(data.template));
+      M.FS.mkdir('/songs');
+      maker.ready = true;
+      if ($('greeting').value) checkGreeting();
+      rebuild(true);
+    });
+  }
+  requestAnimationFrame(function () {
+    setTimeout(startModule, 0);
   });
+  setTimeout(startModule, 250);
   return maker;
 })();
