@@ -79,7 +79,7 @@ struct TextLine {
   // UTF-8 as written (in logical order), composed, without the invisible
   // format characters: the words for a screen reader.
   std::string written;
-  int cells = 0;      // the cells shown takes
+  int cells = 0;  // the cells shown takes
   // The bidirectional layout had a part: the line holds right-to-left text,
   // or letters were reordered or joined.
   bool laidOut = false;
