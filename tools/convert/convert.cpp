@@ -5,6 +5,7 @@
 
 #include "tools/convert/band_colour.h"
 #include "tools/convert/quantise.h"
+#include "tools/convert/refine_dots.h"
 
 namespace {
 
@@ -12,6 +13,8 @@ namespace {
 // water colours and the greeting's colour 15. 0 and 13 first (fixed roles).
 constexpr uint8_t stillNumbers[12] = {0, 13, 1, 2, 3, 4, 5, 6, 8, 9, 10, 14};
 constexpr uint8_t waterNumbers[3] = {12, 11, 7};  // dark, middle, light
+// Sweeps of the dots' refinement: by ten nearly every photo has settled.
+constexpr int refineRounds = 10;
 
 Colour3 pixelColour(const FloatImage& picture, size_t i) {
   return {picture.values[3 * i], picture.values[3 * i + 1], picture.values[3 * i + 2]};
@@ -255,6 +258,9 @@ ConvertedCard convertPicture(const FloatImage& photo, const std::vector<uint8_t>
   for (size_t i = 0; i < count; ++i) still[i] = !rippled[i];
   diffuse(pixels, picture.width, picture.height, still, inks,
           std::vector<uint8_t>(stillNumbers, stillNumbers + 12), card.picture.pixels);
+  refineDots(pixels, picture.width, picture.height, still, inks,
+             std::vector<uint8_t>(stillNumbers, stillNumbers + 12), card.picture.pixels,
+             refineRounds);
   for (int y = 0; y < picture.height; ++y)
     for (int x = 0; x < picture.width; ++x) {
       const size_t i = static_cast<size_t>(y) * picture.width + x;
