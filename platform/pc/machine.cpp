@@ -1,9 +1,12 @@
 #include "platform/pc/machine.h"
 
+#include <algorithm>
 #include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 
+#include "platform/pc/trace_time.h"
 #include "platform/platform.h"
 #include "platform/run_status.h"
 
@@ -37,15 +40,20 @@ static void displayChanged(bool pixels) {
 void traceLine(const char* format, ...) {
   if (!machine.trace && !machine.traceSink) return;
   if (machine.traceWanted && !machine.traceWanted()) return;
-  char text[512];
-  const int head =
-      std::snprintf(text, sizeof text, "%.6f ", backendCall(machine.backend->clock.traceTime));
+  // At most 511 characters of a line, then its newline.
+  constexpr int longest = 511;
+  char text[longest + 2];
+  int length = traceTimeText(backendCall(machine.backend->clock.traceTime), text, longest + 1);
+  text[length++] = ' ';
   va_list args;
   va_start(args, format);
-  std::vsnprintf(text + head, sizeof text - static_cast<size_t>(head), format, args);
+  const int rest =
+      std::vsnprintf(text + length, static_cast<size_t>(longest + 1 - length), format, args);
   va_end(args);
-  if (machine.trace) std::fprintf(machine.trace, "%s\n", text);
-  if (machine.traceSink) machine.traceSink->append(text).append("\n");
+  length = std::min(length + std::max(rest, 0), longest);
+  text[length++] = '\n';
+  if (machine.trace) std::fwrite(text, 1, static_cast<size_t>(length), machine.trace);
+  if (machine.traceSink) machine.traceSink->append(text, static_cast<size_t>(length));
 }
 
 bool traceClose(bool keep, std::string& error) {
