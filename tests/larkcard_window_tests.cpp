@@ -130,7 +130,13 @@ bool pictureInPlace(const WindowImage& w, const WindowImage& b, Placement p) {
 // redraw; after 10 s the last grab is kept for the checks to judge).
 void resizeAndGrab(LiveRun& run, int width, int height, Placement p) {
   waitForWindow(run);
-  run.before = grabWindow(run.display, run.window);
+  // The fade-in's last frame drawn to the bottom: two grabs agree.
+  const auto settled = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  do {
+    run.before = grabWindow(run.display, run.window);
+    sleepFor(0.05);
+  } while (!pictureInPlace(grabWindow(run.display, run.window), run.before, {0, 0, 1}) &&
+           std::chrono::steady_clock::now() < settled);
   const std::string id = std::to_string(run.window);
   xdotool(run.display, {"windowmove", id, "0", "0"});
   xdotool(run.display, {"windowsize", id, std::to_string(width), std::to_string(height)});
