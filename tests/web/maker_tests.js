@@ -254,9 +254,9 @@ async function typeGreeting(page, text) {
 
 // Every script the card's text cells show is the maker's too: wide CJK
 // glyphs, Arabic joined (a lam-alef among them) with its digits left to
-// right, Hebrew among Latin words, emoji. The page it makes is larkpack's
-// from the same folder, byte for byte, and its preview (the card page
-// itself) shows the line as the simulated card does.
+// right, Hebrew among Latin words, emoji, accents typed as marks. The page
+// it makes is larkpack's from the same folder, byte for byte, and its
+// preview (the card page itself) shows the line as the simulated card does.
 test('the maker takes a greeting in every script the card shows, as larkpack does', async () => {
   const page = await openMaker();
   const greetings = [
@@ -264,6 +264,8 @@ test('the maker takes a greeting in every script the card shows, as larkpack doe
     ['Arabic', 'عام سعيد 2027 والسلام عليكم'],
     ['Hebrew and Latin', 'שנה טובה, Happy New Year 2027!'],
     ['emoji', 'Happy New Year 🐉🧧 ❤️ 👍🏽'],
+    // Composed by the browser in the maker, by utf8proc in larkpack.
+    ['Vietnamese typed decomposed', 'Chu\u0301c mu\u031B\u0300ng na\u0306m mo\u031B\u0301i'],
   ];
   for (const [what, line] of greetings) {
     assert.deepStrictEqual(await typeGreeting(page, line), [], what);
