@@ -21,8 +21,6 @@ int pageAudioRunning();   // the output takes samples now
 double pageAudioTaken();  // samples the output has taken so far
 // Queues count samples (-1 to 1) for the output.
 void pageAudioPush(const float* samples, int count);
-// The card sleeping now is woken once the output has taken this many samples.
-void pageAudioWakeAt(double taken);
 // Text the card wrote on the screen: the page offers it to screen readers.
 void pageShowText(const char* text);
 void pageEnded();  // the card is over: the page offers to play it again

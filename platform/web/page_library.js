@@ -55,9 +55,6 @@ mergeInto(LibraryManager.library, {
   pageAudioPush: function (samples, count) {
     larkPage.audio.push(HEAPF32.subarray(samples >> 2, (samples >> 2) + count));
   },
-  pageAudioWakeAt: function (taken) {
-    larkPage.audio.wakeAt = taken;
-  },
   pageShowText: function (text) {
     larkPage.showText(UTF8ToString(text));
   },

@@ -35,10 +35,10 @@ constexpr double catchUpLimitMs = 60000;
 constexpr double pollGapMs = 12;
 constexpr int keyBufferSize = 15;  // what a PC keyboard buffer holds
 // Samples rendered ahead of what the output has taken (330 ms): enough to
-// cover the output's reports, which come every 4096 samples, and a late turn
-// of the page. A turn of the card tops the sound up when a block of room is
-// free, so rendering mostly rides on the card's own steps; when the card
-// sleeps longer, the output's report wakes it once only lowWater is left.
+// cover a late turn of the page. A turn of the card tops the sound up when a
+// block of room is free, so rendering mostly rides on the card's own steps;
+// a card that sleeps longer is woken for the sound once only lowWater is
+// left.
 constexpr int64_t lookahead = 16384;
 constexpr int64_t topUpRoom = 4096;
 constexpr int64_t lowWater = 8192;
@@ -115,18 +115,16 @@ void yieldFor(double ms) {
 bool musicDue(double at);
 
 // The page's clock (ms) when the music next wants a turn: when music time
-// falls due (without an output), or now when the render stands at the
-// queue's end and the music's event must run before it goes on. Otherwise
-// the output's report wakes the card once its rendered samples run low.
+// falls due (without an output), when the output will have only lowWater
+// samples left, or now when the render stands at the queue's end and the
+// music's event must run before it goes on.
 double musicWakeMs(double now) {
   if (!web.queuePending) return INFINITY;
   if (!web.sound) return web.startMs + 1000 * web.queueEnd;
   if (musicDue(web.queueEnd)) return now;
   if (!pageAudioRunning()) return INFINITY;  // the output waits for a gesture
-  const int64_t wakeAt = web.timeline.position - lowWater;
-  if (static_cast<int64_t>(pageAudioTaken()) >= wakeAt) return now;
-  pageAudioWakeAt(static_cast<double>(wakeAt));
-  return INFINITY;
+  const auto ahead = web.timeline.position - static_cast<int64_t>(pageAudioTaken());
+  return now + static_cast<double>(std::max<int64_t>(0, ahead - lowWater)) * 1000 / fmSampleRate;
 }
 
 // The reading at the page's clock after: woken early (a key, the music), the
