@@ -149,7 +149,7 @@ int compare(const std::string& sourcePath, const std::string& shownPath) {
   double total = 0;
   for (size_t i = 0; i < a.size(); i += 3)
     total += ciede2000(labFromLinear(&a[i]), labFromLinear(&b[i]));
-  std::printf("%.2f\n", total / (static_cast<double>(w) * h));
+  std::printf("%.3f\n", total / (static_cast<double>(w) * h));
   return 0;
 }
 

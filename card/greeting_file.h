@@ -20,6 +20,9 @@ struct GreetingText {
   // Each line in display order (as the text cells show it), centred in the
   // field and padded with blanks to exactly 60 cells, as UTF-8.
   std::string lines[greetingMaxLines];
+  // Each line as written (TextLine::written), without blanks at its ends:
+  // what a screen reader reads of it.
+  std::string written[greetingMaxLines];
 };
 
 // Reads the bytes of a greeting file. Each line loses its line ending (LF or

@@ -11,8 +11,13 @@
 // with a line on stderr naming program, or (required: the player, which
 // has nothing to do without one) with error set instead.
 bool liveAudioOpen(const char* program, bool required, std::string& error);
-// Fades the sound out after the last register write and closes the device.
+// Fades the sound out after the last register write and closes the device,
+// or pauses it and leaves it open (see liveAudioRelease).
 void liveAudioClose();
+// A device left paused by liveAudioClose (SDL_Quit would close it, waiting
+// out its drain), and its closing, before SDL is started again.
+bool liveAudioLeftOpen();
+void liveAudioRelease();
 // The device was removed: the music timeline stops with it, the card goes on
 // silently.
 void liveAudioEvent(const SDL_Event& event);

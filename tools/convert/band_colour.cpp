@@ -12,12 +12,57 @@ int dacValue(double value) {
   return static_cast<int>(std::nearbyint(value)) & 63;  // the low six bits of the low eight
 }
 
-double relativeLuminance(const ScreenColour& c) {
-  auto linear = [](uint8_t v) {
+// y with y^5 = c (0 < c <= 1) by Newton's steps down from 1, where they
+// fall steadily until the root is reached.
+double fifthRoot(double c) {
+  double y = 1.0;
+  for (int step = 0; step < 200; ++step) {
+    const double y4 = (y * y) * (y * y), next = y - (y4 * y - c) / (5.0 * y4);
+    if (!(next < y)) break;
+    y = next;
+  }
+  return y;
+}
+
+// t^2.4 (0 < t <= 1) as t^2 times the fifth root of t^2, from +, -, * and /
+// alone. Those every build rounds alike, where libm's pow may differ in its
+// last bit between the native and the browser build; a contrast right at
+// the limit, or two bands equally near the wanted colour, would then choose
+// another band in larkconvert than in the maker's page.
+double power12Over5(double t) {
+  return (t * t) * fifthRoot(t * t);
+}
+
+struct ByteLight {
+  double light[256];
+};
+
+// WCAG's linear light of each 8-bit value, the DAC levels' among them.
+ByteLight makeByteLight() {
+  ByteLight table{};
+  for (int v = 0; v < 256; ++v) {
     const double s = v / 255.0;
-    return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
-  };
-  return 0.2126 * linear(c.red) + 0.7152 * linear(c.green) + 0.0722 * linear(c.blue);
+    table.light[v] = s <= 0.03928 ? s / 12.92 : power12Over5((s + 0.055) / 1.055);
+  }
+  return table;
+}
+
+float srgbLight(float v) {
+  const double s = std::fmin(std::fmax(v, 0.0f), 1.0f);
+  return static_cast<float>(s <= 0.04045 ? s / 12.92 : power12Over5((s + 0.055) / 1.055));
+}
+
+}  // namespace
+
+double byteLight(uint8_t v) {
+  static const ByteLight table = makeByteLight();
+  return table.light[v];
+}
+
+namespace {
+
+double relativeLuminance(const ScreenColour& c) {
+  return 0.2126 * byteLight(c.red) + 0.7152 * byteLight(c.green) + 0.0722 * byteLight(c.blue);
 }
 
 // The greeting's green and blue stay within 0-63 on every level they rise
@@ -63,7 +108,8 @@ double greetingContrast(const CardColour& c0) {
 }
 
 CardColour legibleBandColour(const Colour3& wanted) {
-  const Oklab target = oklabFromSrgb(wanted);
+  const Oklab target =
+      oklabFromLinear(srgbLight(wanted.r), srgbLight(wanted.g), srgbLight(wanted.b));
   CardColour best{};
   float bestDistance = 1e9f;
   for (int r = 2; r < 64; ++r)
@@ -72,8 +118,10 @@ CardColour legibleBandColour(const Colour3& wanted) {
         const CardColour c{static_cast<uint8_t>(r), static_cast<uint8_t>(g),
                            static_cast<uint8_t>(b)};
         const ScreenColour s = shownColour(c);
-        const float d = oklabDistance(
-            target, oklabFromSrgb({s.red / 255.0f, s.green / 255.0f, s.blue / 255.0f}));
+        const float d =
+            oklabDistance(target, oklabFromLinear(static_cast<float>(byteLight(s.red)),
+                                                  static_cast<float>(byteLight(s.green)),
+                                                  static_cast<float>(byteLight(s.blue))));
         if (d >= bestDistance || !fadeStaysInRange(c) || greetingContrast(c) < legibleContrast)
           continue;
         best = c, bestDistance = d;

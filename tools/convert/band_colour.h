@@ -29,6 +29,10 @@ ScreenColour greetingColour(const CardColour& c0, int level);
 // blue erases the line as soon as it is printed (blue above 50).
 int greetingHoldLevel(const CardColour& c0);
 
+// An 8-bit sRGB value in linear light as WCAG's contrast formula takes it,
+// the same to the last bit in every build.
+double byteLight(uint8_t v);
+
 // WCAG's contrast ratio of two screen colours, 1 to 21.
 double contrastRatio(const ScreenColour& a, const ScreenColour& b);
 

@@ -5,6 +5,7 @@
 
 #include "tools/convert/band_colour.h"
 #include "tools/convert/quantise.h"
+#include "tools/convert/refine_dots.h"
 
 namespace {
 
@@ -12,6 +13,8 @@ namespace {
 // water colours and the greeting's colour 15. 0 and 13 first (fixed roles).
 constexpr uint8_t stillNumbers[12] = {0, 13, 1, 2, 3, 4, 5, 6, 8, 9, 10, 14};
 constexpr uint8_t waterNumbers[3] = {12, 11, 7};  // dark, middle, light
+// Sweeps of the dots' refinement: by ten nearly every photo has settled.
+constexpr int refineRounds = 10;
 
 Colour3 pixelColour(const FloatImage& picture, size_t i) {
   return {picture.values[3 * i], picture.values[3 * i + 1], picture.values[3 * i + 2]};
@@ -86,7 +89,27 @@ void chooseWaterColours(std::vector<Colour3> pixels, Colour3 out[3]) {
   }
 }
 
+// The lightest value the card shows (level 63 after the fade-in), sRGB 0-1.
+float lightestShown() {
+  return shownColour({63, 63, 63}).red / 255.0f;
+}
+
 }  // namespace
+
+Colour3 withinShownLight(const Colour3& c, float top) {
+  const float highest = std::max({c.r, c.g, c.b});
+  if (highest <= top) return c;
+  // Clipping each component alone turns a light sky grey or cyan; scaling
+  // the whole colour down keeps its hue but darkens it. Most of the way to
+  // the scaled colour lies closest to what the eye sees in the photo: the
+  // eye forgives a highlight a little less light sooner than a changed hue.
+  const float scale = top / highest, toScaled = 0.8f;
+  auto mapped = [&](float v) {
+    const float clipped = std::min(v, top);
+    return clipped + toScaled * (v * scale - clipped);
+  };
+  return {mapped(c.r), mapped(c.g), mapped(c.b)};
+}
 
 void overWhite(const uint8_t* rgba, int count, uint8_t* rgb) {
   for (int x = 0; x < count; ++x, rgba += 4, rgb += 3)
@@ -214,12 +237,17 @@ void chooseWater(const std::vector<Colour3>& pixels, const std::vector<Colour3>&
 
 }  // namespace
 
-ConvertedCard convertPicture(const FloatImage& picture, const std::vector<uint8_t>& water) {
-  const size_t count = static_cast<size_t>(picture.width) * picture.height;
+ConvertedCard convertPicture(const FloatImage& photo, const std::vector<uint8_t>& water) {
+  const size_t count = static_cast<size_t>(photo.width) * photo.height;
+  // Everything is chosen for the photo as the card can show it.
+  FloatImage picture = photo;
   std::vector<Colour3> pixels(count);
   std::vector<uint8_t> rippled(count, 0), still(count, 0);
+  const float top = lightestShown();
   for (size_t i = 0; i < count; ++i) {
-    pixels[i] = pixelColour(picture, i);
+    pixels[i] = withinShownLight(pixelColour(photo, i), top);
+    picture.values[3 * i] = pixels[i].r, picture.values[3 * i + 1] = pixels[i].g;
+    picture.values[3 * i + 2] = pixels[i].b;
     rippled[i] = !water.empty() && water[i];
   }
   ConvertedCard card;
@@ -230,6 +258,9 @@ ConvertedCard convertPicture(const FloatImage& picture, const std::vector<uint8_
   for (size_t i = 0; i < count; ++i) still[i] = !rippled[i];
   diffuse(pixels, picture.width, picture.height, still, inks,
           std::vector<uint8_t>(stillNumbers, stillNumbers + 12), card.picture.pixels);
+  refineDots(pixels, picture.width, picture.height, still, inks,
+             std::vector<uint8_t>(stillNumbers, stillNumbers + 12), card.picture.pixels,
+             refineRounds);
   for (int y = 0; y < picture.height; ++y)
     for (int x = 0; x < picture.width; ++x) {
       const size_t i = static_cast<size_t>(y) * picture.width + x;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tools/convert/card_files.h"
+#include "tools/convert/quantise.h"
 #include "tools/convert/resample.h"
 
 struct ConvertedCard {
@@ -57,6 +58,12 @@ bool waterFromMask(const RgbImage& mask, int width, int height, std::vector<uint
 // bottom, swaying gently, so that the card's rotation 12 -> 11 -> 7 moves
 // them downward.
 uint8_t rippleColour(int x, int y);
+
+// A colour brought within the light the card shows (top, sRGB 0-1, in every
+// component): a colour lighter than that is moved mostly toward the same
+// colour scaled down to top, keeping its hue, and a little toward each
+// component clipped to top; others are left as they are.
+Colour3 withinShownLight(const Colour3& c, float top);
 
 // picture: 640 x 400 sRGB; water: empty, or one byte per pixel (nonzero for
 // water).

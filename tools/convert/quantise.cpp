@@ -70,13 +70,6 @@ Oklab weighted(const Oklab& c) {
   return {c.l, chromaWeight * c.a, chromaWeight * c.b};
 }
 
-namespace {
-
-// The cube root by Newton's steps in double from a first guess made of the
-// float's bits: only +, *, / and a conversion, which every machine rounds
-// alike. The C libraries' cbrtf differ in their last bits (glibc's and the
-// browser build's), and the picture a card is drawn in must be the same in
-// larkconvert and in the maker's page.
 float cubeRoot(float x) {
   if (x == 0.0f) return 0.0f;
   if (x < 0.0f) return -cubeRoot(-x);
@@ -90,8 +83,6 @@ float cubeRoot(float x) {
   for (int step = 0; step < 5; ++step) y -= (y * y * y - target) / (3.0 * y * y);
   return static_cast<float>(y);
 }
-
-}  // namespace
 
 Oklab oklabFromLinear(float r, float g, float b) {
   const float l = cubeRoot(0.4122214708f * r + 0.5363325363f * g + 0.0514459929f * b);

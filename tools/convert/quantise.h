@@ -18,6 +18,12 @@ struct Oklab {
   float l = 0, a = 0, b = 0;
 };
 
+// The cube root by Newton's steps from a first guess made of the float's
+// bits: only +, *, / and conversions, which every machine rounds alike (the
+// C libraries' cbrtf differ in their last bits, glibc's and the browser
+// build's), so that larkconvert and the maker's page draw the same card.
+float cubeRoot(float x);
+
 Oklab oklabFromSrgb(const Colour3& c);
 Oklab oklabFromLinear(float r, float g, float b);
 Colour3 srgbFromOklab(const Oklab& c);

@@ -37,6 +37,7 @@ bool pageGreeting(std::string_view greetingBytes, std::string_view fileName, Pag
   page = PageGreeting{};
   if (!parseGreeting(greetingBytes, fileName, greeting, error)) return false;
   std::set<char32_t> needed;
+  bool laidOut = false;
   for (int i = 0; i < greeting.lineCount; ++i) {
     const std::string& field = greeting.lines[i];
     const size_t first = field.find_first_not_of(' ');
@@ -44,14 +45,18 @@ bool pageGreeting(std::string_view greetingBytes, std::string_view fileName, Pag
                                  ? ""
                                  : field.substr(first, field.find_last_not_of(' ') - first + 1);
     const std::u32string characters = charactersOf(text);
-    if (std::any_of(characters.begin(), characters.end(), isRightToLeft))
+    const bool rightToLeft = std::any_of(characters.begin(), characters.end(), isRightToLeft);
+    if (rightToLeft)
       page.text.append(leftToRightOverride).append(text).append(popDirectional);
     else
       page.text += text;
     page.text += '\n';
+    laidOut = laidOut || rightToLeft;
+    page.spoken.append(greeting.written[i]) += '\n';
     for (const char32_t c : characters)
       if (!terminusHas(c)) needed.insert(c);
   }
+  if (!laidOut) page.spoken.clear();
   for (const char32_t c : needed) {
     CellGlyph glyph;
     if (!extraGlyph(c, glyph))
