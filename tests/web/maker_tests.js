@@ -430,6 +430,15 @@ test('the card page shows the greeting of its link, and the served maker offers 
         await settled(maker, builds);
         const link = await maker.$eval('#link', (a) => a.href);
         assert.strictEqual(link, `${base}/larkcard.html#g=${base64url(lines)}`);
+        assert.strictEqual(await maker.$eval('#no-link', (p) => p.hidden), true);
+        // Words the card page cannot show from a link (glyphs it lacks, the
+        // right-to-left layout) get no link, but a word why.
+        for (const words of ['新年快乐', 'שנה טובה']) {
+          assert.deepStrictEqual(await typeGreeting(maker, words), []);
+          assert.deepStrictEqual(await maker.evaluate(() => [
+            document.getElementById('link-area').hidden, document.getElementById('no-link').hidden]),
+          [true, false], words);
+        }
         await maker.close();
 
         const card = await checkGreetingRow(link, folder);
