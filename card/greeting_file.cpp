@@ -93,9 +93,10 @@ std::string_view trimmed(std::string_view text) {
 }
 
 // One line of the file, without its line ending: laid out for the cells,
-// trimmed and centred into field; written gets its words as written.
+// trimmed and centred into field; written (if any) gets its words as
+// written.
 bool parseLine(std::string_view line, const std::string& where, std::string& field,
-               std::string& written, std::string& error) {
+               std::string* written, std::string& error) {
   TextLine laid;
   if (!layOutTextLine(line, laid)) {
     const std::string at =
@@ -104,7 +105,7 @@ bool parseLine(std::string_view line, const std::string& where, std::string& fie
   }
   const std::string& shown = laid.shown;
   const std::string_view text = trimmed(shown);
-  written = trimmed(laid.written);
+  if (written) written->append(trimmed(laid.written)) += '\n';
   const int cells = laid.cells - static_cast<int>(shown.size() - text.size());
   if (cells > greetingWidth) {
     // The column counts in the order written, the line before its layout.
@@ -179,7 +180,7 @@ bool fileText(std::string_view bytes, const std::string& name, std::string& text
 }  // namespace
 
 bool parseGreeting(std::string_view bytes, std::string_view fileName, GreetingText& text,
-                   std::string& error) {
+                   std::string& error, std::string* written) {
   const std::string name(fileName);
   text = GreetingText{};
   if (static_cast<long>(bytes.size()) > greetingFileLimit)
@@ -204,7 +205,7 @@ bool parseGreeting(std::string_view bytes, std::string_view fileName, GreetingTe
              false;
     }
     std::string& field = text.lines[lineNumber - 1];
-    if (!parseLine(line, where, field, text.written[lineNumber - 1], error)) return false;
+    if (!parseLine(line, where, field, written, error)) return false;
     if (!isBlank(field)) text.lineCount = lineNumber;
   }
   if (text.lineCount == 0) return error = name + ": holds no greeting text", false;

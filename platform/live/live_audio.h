@@ -22,8 +22,13 @@ void liveAudioRelease();
 // silently.
 void liveAudioEvent(const SDL_Event& event);
 
-// The timeline starts (its 0) here, after the engine's start.
+// The timeline starts (its 0) here, after the engine's start; the device
+// plays once the music is written ahead (the first event not yet due), or
+// at liveAudioPlayHeld.
 void liveAudioStart();
+// A started device held until then plays now (the loop waits with no
+// music queued, so there is nothing to write ahead).
+void liveAudioPlayHeld();
 double liveMusicNow();  // without a device: the seconds since the start
 bool liveMusicDue(double at);
 void liveFmSound(double at, int reg, int value);

@@ -221,20 +221,22 @@ test('without audio the card plays silent', async () => {
   await page.close();
 });
 
-// Where there is no audio worklet the script processor plays the sound: the
-// output takes the samples in real time.
-test('without an audio worklet the script processor plays', async (t) => {
+// The output's count of samples taken is the music's timeline: it keeps
+// pace with the clock, and never runs ahead of what the card has rendered.
+test('the sound plays in real time', async (t) => {
   if (!withSound) return t.skip(noSound);
   const page = await openCard(browser, pageFile, () => {
-    Object.defineProperty(BaseAudioContext.prototype, 'audioWorklet', {get: () => undefined});
+    window.larkCapturedAudio = [];
   });
-  await waitInPage(page, () => larkPage.firstFrameMs >= 0, 5000);
-  const start = await page.evaluate(() => larkPage.audio.taken);
+  await waitInPage(page, () => larkPage.audio.taken > 0, 5000);
+  const count = () => page.evaluate(() => [performance.now(), larkPage.audio.taken,
+    larkCapturedAudio.reduce((sum, b) => sum + b.length, 0)]);
+  const [start, takenBefore] = await count();
   await sleep(2000);
-  const [kind, taken] = await page.evaluate(() =>
-    [larkPage.audio.node.constructor.name, larkPage.audio.taken]);
-  assert.strictEqual(kind, 'ScriptProcessorNode');
-  assert.ok(taken - start > 49716, `${taken - start} samples taken in 2 s`);
+  const [end, taken, pushed] = await count();
+  const rate = (taken - takenBefore) / ((end - start) / 1000);
+  assert.ok(rate > 49716 * 0.8 && rate < 49716 * 1.2, `${rate.toFixed(0)} samples a second`);
+  assert.ok(taken <= pushed, `${taken} samples taken of ${pushed} rendered`);
   assert.deepStrictEqual(page.errors, []);
   await page.close();
 });

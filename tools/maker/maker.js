@@ -360,10 +360,14 @@ var larkMaker = (function () {
 
   // The link to the card's own page with these words, where the maker is
   // served from a web server (the card page lies beside it).
+  // The card page shows a link's words only in its own glyphs and
+  // without the right-to-left layout.
   function showLink(text) {
     var served = location.protocol === 'http:' || location.protocol === 'https:';
-    $('link-area').hidden = !served || !text;
-    if (!served || !text) return;
+    var shown = served && text && withString(text, M._makerLinkShows);
+    $('link-area').hidden = !shown;
+    $('no-link').hidden = !served || !text || shown;
+    if (!shown) return;
     var bytes = new TextEncoder().encode(text);
     var binary = '';
     for (var i = 0; i < bytes.length; ++i) binary += String.fromCharCode(bytes[i]);

@@ -35,7 +35,8 @@ bool pageGreeting(std::string_view greetingBytes, std::string_view fileName, Pag
                   std::string& error) {
   static GreetingText greeting;
   page = PageGreeting{};
-  if (!parseGreeting(greetingBytes, fileName, greeting, error)) return false;
+  std::string written;
+  if (!parseGreeting(greetingBytes, fileName, greeting, error, &written)) return false;
   std::set<char32_t> needed;
   bool laidOut = false;
   for (int i = 0; i < greeting.lineCount; ++i) {
@@ -52,11 +53,16 @@ bool pageGreeting(std::string_view greetingBytes, std::string_view fileName, Pag
       page.text += text;
     page.text += '\n';
     laidOut = laidOut || rightToLeft;
-    page.spoken.append(greeting.written[i]) += '\n';
     for (const char32_t c : characters)
       if (!terminusHas(c)) needed.insert(c);
   }
-  if (!laidOut) page.spoken.clear();
+  // The lines as written, but the blank ones after the last (the file's
+  // lines after its lineCount).
+  if (laidOut) {
+    size_t end = 0;
+    for (int i = 0; i < greeting.lineCount; ++i) end = written.find('\n', end) + 1;
+    page.spoken = written.substr(0, end);
+  }
   for (const char32_t c : needed) {
     CellGlyph glyph;
     if (!extraGlyph(c, glyph))
