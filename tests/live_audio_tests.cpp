@@ -56,6 +56,8 @@ TEST(LiveAudio, ARunEndsWithTheDeviceLeftOpenOrClosedAndTheNextStartClosesIt) {
                                                                      {0xB0, 0x32}})
       backend->music.fmSound(0, reg, value);
     backend->music.start();
+    // The loop finds no music due yet, so the device plays.
+    EXPECT_FALSE(backend->music.due(3600));
     for (int i = 0; i < 400 && backend->music.seconds() < 0.1; ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_GE(backend->music.seconds(), 0.1) << "the device took no samples";
