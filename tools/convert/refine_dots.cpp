@@ -1,6 +1,7 @@
 #include "tools/convert/refine_dots.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "tools/convert/resample.h"
 
@@ -32,29 +33,34 @@ Blur makeBlur() {
   return blur;
 }
 
-// Three channels a pixel, width x height, blurred; edges repeat the outermost pixel.
+// Three channels a pixel, width x height, blurred; edges repeat the
+// outermost pixel. Across a row from a copy with its ends repeated, down
+// the columns whole rows at a time.
 std::vector<float> blurred(const std::vector<float>& in, int width, int height, const Blur& blur) {
-  std::vector<float> across(in.size()), both(in.size());
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x)
-      for (int c = 0; c < 3; ++c) {
-        float sum = 0;
-        for (int k = -blurRadius; k <= blurRadius; ++k) {
-          const int sx = std::clamp(x + k, 0, width - 1);
-          sum += blur.tap[k + blurRadius] * in[(static_cast<size_t>(y) * width + sx) * 3 + c];
-        }
-        across[(static_cast<size_t>(y) * width + x) * 3 + c] = sum;
-      }
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x)
-      for (int c = 0; c < 3; ++c) {
-        float sum = 0;
-        for (int k = -blurRadius; k <= blurRadius; ++k) {
-          const int sy = std::clamp(y + k, 0, height - 1);
-          sum += blur.tap[k + blurRadius] * across[(static_cast<size_t>(sy) * width + x) * 3 + c];
-        }
-        both[(static_cast<size_t>(y) * width + x) * 3 + c] = sum;
-      }
+  const size_t rowLength = static_cast<size_t>(width) * 3;
+  std::vector<float> across(in.size()), both(in.size(), 0.0f);
+  std::vector<float> padded(rowLength + 6 * blurRadius);
+  for (int y = 0; y < height; ++y) {
+    const float* row = &in[y * rowLength];
+    for (int x = -blurRadius; x < width + blurRadius; ++x)
+      for (int c = 0; c < 3; ++c)
+        padded[static_cast<size_t>(x + blurRadius) * 3 + c] =
+            row[std::clamp(x, 0, width - 1) * 3 + c];
+    float* to = &across[y * rowLength];
+    for (size_t i = 0; i < rowLength; ++i) {
+      float sum = 0;
+      for (int k = 0; k <= 2 * blurRadius; ++k) sum += blur.tap[k] * padded[i + 3 * k];
+      to[i] = sum;
+    }
+  }
+  for (int y = 0; y < height; ++y) {
+    float* to = &both[y * rowLength];
+    for (int k = 0; k <= 2 * blurRadius; ++k) {
+      const float* from = &across[std::clamp(y + k - blurRadius, 0, height - 1) * rowLength];
+      const float tap = blur.tap[k];
+      for (size_t i = 0; i < rowLength; ++i) to[i] += tap * from[i];
+    }
+  }
   return both;
 }
 
@@ -64,6 +70,18 @@ std::vector<float> blurred(const std::vector<float>& in, int width, int height, 
 struct Metric {
   float rr, gg, bb, rg, rb, gb;
 };
+
+// A cube root good to a few parts in a million, enough for a weight: three
+// of Newton's steps in float from cubeRoot's first guess.
+float roughCubeRoot(float x) {
+  uint32_t bits = 0;
+  std::memcpy(&bits, &x, sizeof bits);
+  bits = bits / 3 + 709921077u;
+  float y = 0.0f;
+  std::memcpy(&y, &bits, sizeof y);
+  for (int step = 0; step < 3; ++step) y -= (y * y * y - x) / (3.0f * y * y);
+  return y;
+}
 
 Metric metricAt(const float* rgb) {
   const float toCone[3][3] = {{0.4122214708f, 0.5363325363f, 0.0514459929f},
@@ -79,7 +97,7 @@ Metric metricAt(const float* rgb) {
     // does) rather than as the cube root's ever steeper slope.
     const float cone =
         std::max(toCone[i][0] * rgb[0] + toCone[i][1] * rgb[1] + toCone[i][2] * rgb[2], 0.003f);
-    const float root = cubeRoot(cone);
+    const float root = roughCubeRoot(cone);
     slope[i] = 1.0f / (3.0f * root * root);
   }
   float j[3][3];
