@@ -193,10 +193,11 @@ void refineDots(const std::vector<Colour3>& pixels, int width, int height,
   }
   std::vector<float> pull = blurred(s.error, width, height, blur);
   const float self = blur.pair[pairRadius][pairRadius];
-  // Blocks of 8 x 8 dots worth visiting: only a change within reach of the
+  // Blocks of 4 x 4 dots worth visiting: only a change within reach of the
   // pull moves it, so a block far from every change of the last sweep has
   // nothing to gain.
-  const int blocksAcross = (width + 7) / 8, blocksDown = (height + 7) / 8;
+  constexpr int block = 4;
+  const int blocksAcross = (width + block - 1) / block, blocksDown = (height + block - 1) / block;
   std::vector<uint8_t> visit(static_cast<size_t>(blocksAcross) * blocksDown, 1), next;
   // For each change of ink (from, to): the shift of light and the products
   // of its components that d^T M d takes (rr, gg, bb, 2 rg, 2 rb, 2 gb).
@@ -218,7 +219,8 @@ void refineDots(const std::vector<Colour3>& pixels, int width, int height,
     for (int y = 0; y < height; ++y)
       for (int x = 0; x < width; ++x) {
         const size_t i = static_cast<size_t>(y) * width + x;
-        if (!choice[i] || !visit[static_cast<size_t>(y / 8) * blocksAcross + x / 8]) continue;
+        if (!choice[i] || !visit[static_cast<size_t>(y / block) * blocksAcross + x / block])
+          continue;
         const int now = s.inkOf[out[i]];
         const Metric& m = s.metric[i];
         const float* toward = &pull[3 * i];
@@ -249,10 +251,10 @@ void refineDots(const std::vector<Colour3>& pixels, int width, int height,
             for (int c = 0; c < 3; ++c) p[c] += share * bestShift[c];
           }
         }
-        for (int by = std::max(0, (y - pairRadius) / 8);
-             by <= std::min(blocksDown - 1, (y + pairRadius) / 8); ++by)
-          for (int bx = std::max(0, (x - pairRadius) / 8);
-               bx <= std::min(blocksAcross - 1, (x + pairRadius) / 8); ++bx)
+        for (int by = std::max(0, y - pairRadius) / block;
+             by <= std::min(height - 1, y + pairRadius) / block; ++by)
+          for (int bx = std::max(0, x - pairRadius) / block;
+               bx <= std::min(width - 1, x + pairRadius) / block; ++bx)
             next[static_cast<size_t>(by) * blocksAcross + bx] = 1;
       }
     if (!changed) break;
