@@ -13,8 +13,10 @@ namespace {
 // water colours and the greeting's colour 15. 0 and 13 first (fixed roles).
 constexpr uint8_t stillNumbers[12] = {0, 13, 1, 2, 3, 4, 5, 6, 8, 9, 10, 14};
 constexpr uint8_t waterNumbers[3] = {12, 11, 7};  // dark, middle, light
-// Sweeps of the dots' refinement: by ten nearly every photo has settled.
-constexpr int refineRounds = 10;
+// After the error diffusion the ten free inks are fitted once to its dots
+// and the dots refined for them; a second fit gains a little more for
+// nearly as much time again, which the card maker's page cannot spare.
+constexpr RefineSteps refineSteps{0, 1, 6};
 
 Colour3 pixelColour(const FloatImage& picture, size_t i) {
   return {picture.values[3 * i], picture.values[3 * i + 1], picture.values[3 * i + 2]};
@@ -65,6 +67,11 @@ CardColour toLevels(const Colour3& c) {
 Colour3 fromLevels(const CardColour& c) {
   const ScreenColour s = shownColour(c);
   return {s.red / 255.0f, s.green / 255.0f, s.blue / 255.0f};
+}
+
+// The colour the palette shows nearest to c.
+Colour3 shownInk(const Colour3& c) {
+  return fromLevels(toLevels(c));
 }
 
 // Three water colours from the water's pixels: the means of its darkest,
@@ -251,16 +258,17 @@ ConvertedCard convertPicture(const FloatImage& photo, const std::vector<uint8_t>
     rippled[i] = !water.empty() && water[i];
   }
   ConvertedCard card;
-  const std::vector<Colour3> inks = chooseStillColours(picture, pixels, rippled, card.palette);
+  std::vector<Colour3> inks = chooseStillColours(picture, pixels, rippled, card.palette);
   chooseWater(pixels, inks, rippled, card.palette);
   card.palette[15] = card.palette[0];
   card.picture = makeIndexedImage(picture.width, picture.height, 0);
   for (size_t i = 0; i < count; ++i) still[i] = !rippled[i];
   diffuse(pixels, picture.width, picture.height, still, inks,
           std::vector<uint8_t>(stillNumbers, stillNumbers + 12), card.picture.pixels);
-  refineDots(pixels, picture.width, picture.height, still, inks,
-             std::vector<uint8_t>(stillNumbers, stillNumbers + 12), card.picture.pixels,
-             refineRounds);
+  refineDotsAndInks(pixels, picture.width, picture.height, still, inks, 2, shownInk,
+                    std::vector<uint8_t>(stillNumbers, stillNumbers + 12), card.picture.pixels,
+                    refineSteps);
+  for (size_t k = 2; k < 12; ++k) card.palette[stillNumbers[k]] = toLevels(inks[k]);
   for (int y = 0; y < picture.height; ++y)
     for (int x = 0; x < picture.width; ++x) {
       const size_t i = static_cast<size_t>(y) * picture.width + x;

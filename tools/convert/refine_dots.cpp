@@ -1,6 +1,8 @@
 #include "tools/convert/refine_dots.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "tools/convert/resample.h"
@@ -38,7 +40,7 @@ Blur makeBlur() {
 // the columns whole rows at a time.
 std::vector<float> blurred(const std::vector<float>& in, int width, int height, const Blur& blur) {
   const size_t rowLength = static_cast<size_t>(width) * 3;
-  std::vector<float> across(in.size()), both(in.size(), 0.0f);
+  std::vector<float> across(in.size(), 0.0f), both(in.size(), 0.0f);
   std::vector<float> padded(rowLength + 6 * blurRadius);
   for (int y = 0; y < height; ++y) {
     const float* row = &in[y * rowLength];
@@ -47,10 +49,10 @@ std::vector<float> blurred(const std::vector<float>& in, int width, int height, 
         padded[static_cast<size_t>(x + blurRadius) * 3 + c] =
             row[std::clamp(x, 0, width - 1) * 3 + c];
     float* to = &across[y * rowLength];
-    for (size_t i = 0; i < rowLength; ++i) {
-      float sum = 0;
-      for (int k = 0; k <= 2 * blurRadius; ++k) sum += blur.tap[k] * padded[i + 3 * k];
-      to[i] = sum;
+    for (int k = 0; k <= 2 * blurRadius; ++k) {
+      const float tap = blur.tap[k];
+      const float* from = &padded[static_cast<size_t>(3 * k)];
+      for (size_t i = 0; i < rowLength; ++i) to[i] += tap * from[i];
     }
   }
   for (int y = 0; y < height; ++y) {
@@ -123,75 +125,74 @@ float dot(const float* a, const float* b) {
   return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
 }
 
-// What both operations start from: the inks in linear light, the metric at
-// each pixel (taken at the blurred photo, where the eye sees it) and the
-// difference of the drawn picture from the photo, blurred.
-struct Start {
-  std::vector<float> inkLight;
-  int inkOf[256];
+// What stays while the dots and the inks change: the photo in linear light,
+// the metric at each pixel (taken at the blurred photo, where the eye sees
+// it) and which ink each colour number is.
+struct Scene {
+  int width = 0, height = 0;
+  const std::vector<uint8_t>* choice = nullptr;
+  Blur blur;
+  std::vector<float> target;
   std::vector<Metric> metric;
-  std::vector<float> error;
+  int inkOf[256];
 };
 
-Start start(const std::vector<Colour3>& pixels, int width, int height,
-            const std::vector<uint8_t>& choice, const std::vector<Colour3>& inks,
-            const std::vector<uint8_t>& numbers, const std::vector<uint8_t>& out,
-            const Blur& blur) {
-  Start s;
-  for (const Colour3& c : inks)
-    s.inkLight.insert(s.inkLight.end(),
-                      {linearFromSrgb(c.r), linearFromSrgb(c.g), linearFromSrgb(c.b)});
-  std::fill(std::begin(s.inkOf), std::end(s.inkOf), -1);
-  for (size_t k = 0; k < numbers.size(); ++k) s.inkOf[numbers[k]] = static_cast<int>(k);
+Scene makeScene(const std::vector<Colour3>& pixels, int width, int height,
+                const std::vector<uint8_t>& choice, const std::vector<uint8_t>& numbers) {
+  Scene scene;
+  scene.width = width, scene.height = height, scene.choice = &choice;
+  scene.blur = makeBlur();
   const size_t count = pixels.size();
-  std::vector<float> target(count * 3), difference(count * 3, 0.0f);
+  scene.target.resize(count * 3);
   for (size_t i = 0; i < count; ++i) {
-    const float light[3] = {linearFromSrgb(pixels[i].r), linearFromSrgb(pixels[i].g),
-                            linearFromSrgb(pixels[i].b)};
-    const int k = s.inkOf[out[i]];
-    for (int c = 0; c < 3; ++c) {
-      target[3 * i + c] = light[c];
-      if (choice[i]) difference[3 * i + c] = s.inkLight[3 * k + c] - light[c];
-    }
+    scene.target[3 * i] = linearFromSrgb(pixels[i].r);
+    scene.target[3 * i + 1] = linearFromSrgb(pixels[i].g);
+    scene.target[3 * i + 2] = linearFromSrgb(pixels[i].b);
   }
-  const std::vector<float> seen = blurred(target, width, height, blur);
-  s.metric.resize(count);
-  for (size_t i = 0; i < count; ++i) s.metric[i] = metricAt(&seen[3 * i]);
-  s.error = blurred(difference, width, height, blur);
-  return s;
+  const std::vector<float> seen = blurred(scene.target, width, height, scene.blur);
+  scene.metric.resize(count);
+  for (size_t i = 0; i < count; ++i) scene.metric[i] = metricAt(&seen[3 * i]);
+  std::fill(std::begin(scene.inkOf), std::end(scene.inkOf), -1);
+  for (size_t k = 0; k < numbers.size(); ++k) scene.inkOf[numbers[k]] = static_cast<int>(k);
+  return scene;
 }
 
-}  // namespace
-
-double blurredError(const std::vector<Colour3>& pixels, int width, int height,
-                    const std::vector<uint8_t>& choice, const std::vector<Colour3>& inks,
-                    const std::vector<uint8_t>& numbers, const std::vector<uint8_t>& out) {
-  const Blur blur = makeBlur();
-  const Start s = start(pixels, width, height, choice, inks, numbers, out, blur);
-  double total = 0;
-  for (size_t i = 0; i < pixels.size(); ++i) {
-    float weighted[3];
-    apply(s.metric[i], &s.error[3 * i], weighted);
-    total += dot(&s.error[3 * i], weighted);
-  }
-  return total;
+std::vector<float> lightOf(const std::vector<Colour3>& inks) {
+  std::vector<float> light;
+  for (const Colour3& c : inks)
+    light.insert(light.end(), {linearFromSrgb(c.r), linearFromSrgb(c.g), linearFromSrgb(c.b)});
+  return light;
 }
 
-void refineDots(const std::vector<Colour3>& pixels, int width, int height,
-                const std::vector<uint8_t>& choice, const std::vector<Colour3>& inks,
-                const std::vector<uint8_t>& numbers, std::vector<uint8_t>& out, int rounds) {
-  const Blur blur = makeBlur();
-  Start s = start(pixels, width, height, choice, inks, numbers, out, blur);
-  const size_t count = pixels.size();
+// The drawn picture less the photo, blurred (nothing where the pixel is not ours).
+std::vector<float> blurredDifference(const Scene& scene, const std::vector<float>& inkLight,
+                                     const std::vector<uint8_t>& out) {
+  std::vector<float> difference(scene.target.size(), 0.0f);
+  for (size_t i = 0; i < out.size(); ++i) {
+    if (!(*scene.choice)[i]) continue;
+    const size_t k = static_cast<size_t>(scene.inkOf[out[i]]);
+    for (int c = 0; c < 3; ++c)
+      difference[3 * i + c] = inkLight[3 * k + c] - scene.target[3 * i + c];
+  }
+  return blurred(difference, scene.width, scene.height, scene.blur);
+}
+
+void refine(const Scene& scene, const std::vector<float>& inkLight,
+            const std::vector<uint8_t>& numbers, std::vector<uint8_t>& out, int rounds) {
+  if (rounds <= 0) return;
+  const int width = scene.width, height = scene.height;
+  const std::vector<uint8_t>& choice = *scene.choice;
+  const Blur& blur = scene.blur;
   // The total error is the sum of e^T M e over the pixels, e the blurred
   // error. Changing one dot by light d changes it by 2 d . pull + self d^T M d,
   // where pull is the blur of M e; pull is kept up to date as dots change.
-  for (size_t i = 0; i < count; ++i) {
+  std::vector<float> error = blurredDifference(scene, inkLight, out);
+  for (size_t i = 0; i < out.size(); ++i) {
     float weighted[3];
-    apply(s.metric[i], &s.error[3 * i], weighted);
-    for (int c = 0; c < 3; ++c) s.error[3 * i + c] = weighted[c];
+    apply(scene.metric[i], &error[3 * i], weighted);
+    std::copy(weighted, weighted + 3, &error[3 * i]);
   }
-  std::vector<float> pull = blurred(s.error, width, height, blur);
+  std::vector<float> pull = blurred(error, width, height, blur);
   const float self = blur.pair[pairRadius][pairRadius];
   // Blocks of 4 x 4 dots worth visiting: only a change within reach of the
   // pull moves it, so a block far from every change of the last sweep has
@@ -201,14 +202,14 @@ void refineDots(const std::vector<Colour3>& pixels, int width, int height,
   std::vector<uint8_t> visit(static_cast<size_t>(blocksAcross) * blocksDown, 1), next;
   // For each change of ink (from, to): the shift of light and the products
   // of its components that d^T M d takes (rr, gg, bb, 2 rg, 2 rb, 2 gb).
-  const int inkCount = static_cast<int>(inks.size());
+  const int inkCount = static_cast<int>(numbers.size());
   std::vector<float> shifts(static_cast<size_t>(inkCount) * inkCount * 3),
       products(static_cast<size_t>(inkCount) * inkCount * 6);
   for (int from = 0; from < inkCount; ++from)
     for (int to = 0; to < inkCount; ++to) {
       const size_t pair = static_cast<size_t>(from) * inkCount + to;
       float* d = &shifts[3 * pair];
-      for (int c = 0; c < 3; ++c) d[c] = s.inkLight[3 * to + c] - s.inkLight[3 * from + c];
+      for (int c = 0; c < 3; ++c) d[c] = inkLight[3 * to + c] - inkLight[3 * from + c];
       const float p[6] = {d[0] * d[0],     d[1] * d[1],     d[2] * d[2],
                           2 * d[0] * d[1], 2 * d[0] * d[2], 2 * d[1] * d[2]};
       std::copy(p, p + 6, &products[6 * pair]);
@@ -221,8 +222,8 @@ void refineDots(const std::vector<Colour3>& pixels, int width, int height,
         const size_t i = static_cast<size_t>(y) * width + x;
         if (!choice[i] || !visit[static_cast<size_t>(y / block) * blocksAcross + x / block])
           continue;
-        const int now = s.inkOf[out[i]];
-        const Metric& m = s.metric[i];
+        const int now = scene.inkOf[out[i]];
+        const Metric& m = scene.metric[i];
         const float* toward = &pull[3 * i];
         float best = 0;
         int bestInk = -1;
@@ -259,5 +260,145 @@ void refineDots(const std::vector<Colour3>& pixels, int width, int height,
       }
     if (!changed) break;
     visit.swap(next);
+  }
+}
+
+// The inks from fixed on moved to the colours (linear light) that bring the
+// blurred picture, dots as they are, closest to the blurred photo: a least
+// squares fit of the inks' shares of each blurred pixel. The rest of the
+// inks stay.
+std::vector<float> refit(const Scene& scene, const std::vector<float>& inkLight,
+                         const std::vector<uint8_t>& out, int fixed) {
+  const size_t count = out.size();
+  const int inkCount = static_cast<int>(inkLight.size() / 3), freeCount = inkCount - fixed;
+  // Each ink's share of the blurred picture, three inks to a blur.
+  std::vector<std::vector<float>> shares;
+  for (int first = 0; first < inkCount; first += 3) {
+    std::vector<float> marks(count * 3, 0.0f);
+    for (size_t i = 0; i < count; ++i) {
+      const int k = scene.inkOf[out[i]] - first;
+      if ((*scene.choice)[i] && k >= 0 && k < 3) marks[3 * i + static_cast<size_t>(k)] = 1.0f;
+    }
+    shares.push_back(blurred(marks, scene.width, scene.height, scene.blur));
+  }
+  const std::vector<float> error = blurredDifference(scene, inkLight, out);
+  // Normal equations h x = g over the free inks' components. h is summed
+  // as each pair of inks' weighted metric (its six distinct entries), and
+  // over every second pixel of every second row: the blurred shares and
+  // errors change little from one pixel to the next.
+  const size_t n = static_cast<size_t>(3 * freeCount), inks = static_cast<size_t>(freeCount);
+  std::vector<double> pairSums(inks * inks * 6, 0.0), g(n, 0.0);
+  const int stride = 2;
+  for (int y = 0; y < scene.height; y += stride)
+    for (int x = 0; x < scene.width; x += stride) {
+      const size_t i = static_cast<size_t>(y) * scene.width + x;
+      const Metric& m = scene.metric[i];
+      // The error without the free inks' part: e = sum of share_k x_k + rest.
+      float rest[3] = {error[3 * i], error[3 * i + 1], error[3 * i + 2]};
+      size_t present[32];
+      float weight[32];
+      int presentCount = 0;
+      for (int k = fixed; k < inkCount && presentCount < 32; ++k) {
+        const float w = shares[static_cast<size_t>(k / 3)][3 * i + static_cast<size_t>(k % 3)];
+        if (w <= 0.0f) continue;
+        for (int c = 0; c < 3; ++c) rest[c] -= w * inkLight[static_cast<size_t>(3 * k + c)];
+        present[presentCount] = static_cast<size_t>(k - fixed), weight[presentCount++] = w;
+      }
+      float mRest[3];
+      apply(m, rest, mRest);
+      const float entries[6] = {m.rr, m.gg, m.bb, m.rg, m.rb, m.gb};
+      for (int p = 0; p < presentCount; ++p) {
+        const size_t j = present[p];
+        for (int a = 0; a < 3; ++a) g[3 * j + static_cast<size_t>(a)] -= weight[p] * mRest[a];
+        for (int q = p; q < presentCount; ++q) {
+          const float w = weight[p] * weight[q];
+          double* sum = &pairSums[(j * inks + present[q]) * 6];
+          for (int e = 0; e < 6; ++e) sum[e] += w * entries[e];
+        }
+      }
+    }
+  std::vector<double> h(n * n, 0.0);
+  for (size_t j = 0; j < inks; ++j)
+    for (size_t k = j; k < inks; ++k) {
+      const double* sum = &pairSums[(j * inks + k) * 6];
+      const double block[3][3] = {
+          {sum[0], sum[3], sum[4]}, {sum[3], sum[1], sum[5]}, {sum[4], sum[5], sum[2]}};
+      for (size_t a = 0; a < 3; ++a)
+        for (size_t b = 0; b < 3; ++b) {
+          h[(3 * j + a) * n + 3 * k + b] = block[a][b];
+          h[(3 * k + b) * n + 3 * j + a] = block[a][b];
+        }
+    }
+  // A slight pull toward each ink's present colour keeps an ink that is
+  // hardly used where it is.
+  double trace = 0;
+  for (size_t d = 0; d < n; ++d) trace += h[d * n + d];
+  const double ridge = 1e-3 * trace / static_cast<double>(n > 0 ? n : 1);
+  for (size_t d = 0; d < n; ++d) {
+    h[d * n + d] += ridge;
+    g[d] += ridge * inkLight[static_cast<size_t>(3 * fixed) + d];
+  }
+  // Gaussian elimination with partial pivoting.
+  for (size_t col = 0; col < n; ++col) {
+    size_t pivot = col;
+    for (size_t r = col + 1; r < n; ++r)
+      if (std::fabs(h[r * n + col]) > std::fabs(h[pivot * n + col])) pivot = r;
+    if (pivot != col) {
+      for (size_t c = 0; c < n; ++c) std::swap(h[col * n + c], h[pivot * n + c]);
+      std::swap(g[col], g[pivot]);
+    }
+    if (h[col * n + col] == 0.0) continue;
+    for (size_t r = col + 1; r < n; ++r) {
+      const double f = h[r * n + col] / h[col * n + col];
+      for (size_t c = col; c < n; ++c) h[r * n + c] -= f * h[col * n + c];
+      g[r] -= f * g[col];
+    }
+  }
+  std::vector<float> light = inkLight;
+  std::vector<double> x(n, 0.0);
+  for (size_t r = n; r-- > 0;) {
+    double sum = g[r];
+    for (size_t c = r + 1; c < n; ++c) sum -= h[r * n + c] * x[c];
+    x[r] = h[r * n + r] == 0.0 ? inkLight[static_cast<size_t>(3 * fixed) + r] : sum / h[r * n + r];
+    light[static_cast<size_t>(3 * fixed) + r] =
+        static_cast<float>(std::fmin(std::fmax(x[r], 0.0), 1.0));
+  }
+  return light;
+}
+
+}  // namespace
+
+double blurredError(const std::vector<Colour3>& pixels, int width, int height,
+                    const std::vector<uint8_t>& choice, const std::vector<Colour3>& inks,
+                    const std::vector<uint8_t>& numbers, const std::vector<uint8_t>& out) {
+  const Scene scene = makeScene(pixels, width, height, choice, numbers);
+  const std::vector<float> error = blurredDifference(scene, lightOf(inks), out);
+  double total = 0;
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    float weighted[3];
+    apply(scene.metric[i], &error[3 * i], weighted);
+    total += dot(&error[3 * i], weighted);
+  }
+  return total;
+}
+
+void refineDots(const std::vector<Colour3>& pixels, int width, int height,
+                const std::vector<uint8_t>& choice, const std::vector<Colour3>& inks,
+                const std::vector<uint8_t>& numbers, std::vector<uint8_t>& out, int rounds) {
+  refine(makeScene(pixels, width, height, choice, numbers), lightOf(inks), numbers, out, rounds);
+}
+
+void refineDotsAndInks(const std::vector<Colour3>& pixels, int width, int height,
+                       const std::vector<uint8_t>& choice, std::vector<Colour3>& inks, int fixed,
+                       Colour3 (*shown)(const Colour3&), const std::vector<uint8_t>& numbers,
+                       std::vector<uint8_t>& out, const RefineSteps& steps) {
+  const Scene scene = makeScene(pixels, width, height, choice, numbers);
+  refine(scene, lightOf(inks), numbers, out, steps.firstRounds);
+  for (int fit = 0; fit < steps.fits; ++fit) {
+    const std::vector<float> light = refit(scene, lightOf(inks), out, fixed);
+    for (size_t k = static_cast<size_t>(fixed); k < inks.size(); ++k)
+      inks[k] = shown({srgbFromLinear(light[3 * k]), srgbFromLinear(light[3 * k + 1]),
+                       srgbFromLinear(light[3 * k + 2])});
+    refine(scene, lightOf(inks), numbers, out, steps.roundsAfterFit);
   }
 }
