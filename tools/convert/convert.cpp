@@ -14,9 +14,10 @@ namespace {
 constexpr uint8_t stillNumbers[12] = {0, 13, 1, 2, 3, 4, 5, 6, 8, 9, 10, 14};
 constexpr uint8_t waterNumbers[3] = {12, 11, 7};  // dark, middle, light
 // After the error diffusion the ten free inks are fitted once to its dots
-// and the dots refined for them; a second fit gains a little more for
-// nearly as much time again, which the card maker's page cannot spare.
-constexpr RefineSteps refineSteps{0, 1, 6};
+// and the dots refined for them in two sweeps; a second fit, or more
+// sweeps, gain a little more (a few percent) for time the card maker's page
+// cannot spare on a large photo.
+constexpr RefineSteps refineSteps{0, 1, 2};
 
 Colour3 pixelColour(const FloatImage& picture, size_t i) {
   return {picture.values[3 * i], picture.values[3 * i + 1], picture.values[3 * i + 2]};
@@ -192,9 +193,18 @@ namespace {
 std::vector<Colour3> chooseStillColours(const FloatImage& picture,
                                         const std::vector<Colour3>& pixels,
                                         const std::vector<uint8_t>& rippled, CardPalette& palette) {
+  // Every second pixel of every second row is plenty to place the inks
+  // roughly: they are fitted to the dots afterwards. All of them when the
+  // dry part is too thin for that grid.
   std::vector<Oklab> dry;
-  for (size_t i = 0; i < pixels.size(); ++i)
-    if (!rippled[i]) dry.push_back(oklabFromSrgb(pixels[i]));
+  for (int step : {2, 1}) {
+    for (int y = 0; y < picture.height; y += step)
+      for (int x = 0; x < picture.width; x += step) {
+        const size_t i = static_cast<size_t>(y) * picture.width + x;
+        if (!rippled[i]) dry.push_back(oklabFromSrgb(pixels[i]));
+      }
+    if (!dry.empty()) break;
+  }
   palette[0] = legibleBandColour(bandColour(rowsMean(picture, rippled, 0, 16)));
   palette[13] = toLevels(rowsMean(picture, rippled, picture.height - 8, picture.height));
   std::vector<Oklab> centres = {oklabFromSrgb(fromLevels(palette[0])),

@@ -38,31 +38,64 @@ Blur makeBlur() {
 // Three channels a pixel, width x height, blurred; edges repeat the
 // outermost pixel. Across a row from a copy with its ends repeated, down
 // the columns whole rows at a time.
+[[gnu::noinline]] void blurAcross(const float* row, float* to, int width, const Blur& blur,
+                                  std::vector<float>& padded) {
+  const size_t rowLength = static_cast<size_t>(width) * 3;
+  for (int x = -blurRadius; x < width + blurRadius; ++x)
+    for (int c = 0; c < 3; ++c)
+      padded[static_cast<size_t>(x + blurRadius) * 3 + c] =
+          row[std::clamp(x, 0, width - 1) * 3 + c];
+  for (int k = 0; k <= 2 * blurRadius; ++k) {
+    const float tap = blur.tap[k];
+    const float* from = &padded[static_cast<size_t>(3 * k)];
+    for (size_t i = 0; i < rowLength; ++i) to[i] += tap * from[i];
+  }
+}
+
+// Row y of the blur down the columns of across; step 2 takes every second pixel.
+[[gnu::noinline]] void blurDown(const std::vector<float>& across, float* to, int width, int height,
+                                int y, const Blur& blur, size_t step) {
+  const size_t rowLength = static_cast<size_t>(width) * 3;
+  for (int k = 0; k <= 2 * blurRadius; ++k) {
+    const float* from = &across[std::clamp(y + k - blurRadius, 0, height - 1) * rowLength];
+    const float tap = blur.tap[k];
+    for (size_t i = 0; i < rowLength; i += 3 * step)
+      for (size_t c = 0; c < 3; ++c) to[i + c] += tap * from[i + c];
+  }
+}
+
 std::vector<float> blurred(const std::vector<float>& in, int width, int height, const Blur& blur) {
   const size_t rowLength = static_cast<size_t>(width) * 3;
   std::vector<float> across(in.size(), 0.0f), both(in.size(), 0.0f);
   std::vector<float> padded(rowLength + 6 * blurRadius);
-  for (int y = 0; y < height; ++y) {
-    const float* row = &in[y * rowLength];
-    for (int x = -blurRadius; x < width + blurRadius; ++x)
-      for (int c = 0; c < 3; ++c)
-        padded[static_cast<size_t>(x + blurRadius) * 3 + c] =
-            row[std::clamp(x, 0, width - 1) * 3 + c];
-    float* to = &across[y * rowLength];
+  for (int y = 0; y < height; ++y)
+    blurAcross(&in[y * rowLength], &across[y * rowLength], width, blur, padded);
+  for (int y = 0; y < height; ++y)
+    blurDown(across, &both[y * rowLength], width, height, y, blur, 1);
+  return both;
+}
+
+// blurred's values at every second pixel of every second row (from the
+// first), summed in the same order; the other pixels are 0.
+[[gnu::noinline]] void blurSamplesAcross(const float* row, float* to, int width, const Blur& blur) {
+  for (int x = 0; x < width; x += 2) {
+    float sum[3] = {0, 0, 0};
     for (int k = 0; k <= 2 * blurRadius; ++k) {
-      const float tap = blur.tap[k];
-      const float* from = &padded[static_cast<size_t>(3 * k)];
-      for (size_t i = 0; i < rowLength; ++i) to[i] += tap * from[i];
+      const float* from = &row[std::clamp(x + k - blurRadius, 0, width - 1) * 3];
+      for (int c = 0; c < 3; ++c) sum[c] += blur.tap[k] * from[c];
     }
+    std::copy(sum, sum + 3, &to[static_cast<size_t>(x) * 3]);
   }
-  for (int y = 0; y < height; ++y) {
-    float* to = &both[y * rowLength];
-    for (int k = 0; k <= 2 * blurRadius; ++k) {
-      const float* from = &across[std::clamp(y + k - blurRadius, 0, height - 1) * rowLength];
-      const float tap = blur.tap[k];
-      for (size_t i = 0; i < rowLength; ++i) to[i] += tap * from[i];
-    }
-  }
+}
+
+std::vector<float> blurredSamples(const std::vector<float>& in, int width, int height,
+                                  const Blur& blur) {
+  const size_t rowLength = static_cast<size_t>(width) * 3;
+  std::vector<float> across(in.size(), 0.0f), both(in.size(), 0.0f);
+  for (int y = 0; y < height; ++y)
+    blurSamplesAcross(&in[y * rowLength], &across[y * rowLength], width, blur);
+  for (int y = 0; y < height; y += 2)
+    blurDown(across, &both[y * rowLength], width, height, y, blur, 2);
   return both;
 }
 
@@ -85,7 +118,7 @@ float roughCubeRoot(float x) {
   return y;
 }
 
-Metric metricAt(const float* rgb) {
+[[gnu::noinline]] Metric metricAt(const float* rgb) {
   const float toCone[3][3] = {{0.4122214708f, 0.5363325363f, 0.0514459929f},
                               {0.2119034982f, 0.6806995451f, 0.1073969566f},
                               {0.0883024619f, 0.2817188376f, 0.6299787005f}};
@@ -166,7 +199,7 @@ std::vector<float> lightOf(const std::vector<Colour3>& inks) {
 
 // The drawn picture less the photo, blurred (nothing where the pixel is not ours).
 std::vector<float> blurredDifference(const Scene& scene, const std::vector<float>& inkLight,
-                                     const std::vector<uint8_t>& out) {
+                                     const std::vector<uint8_t>& out, bool samplesOnly = false) {
   std::vector<float> difference(scene.target.size(), 0.0f);
   for (size_t i = 0; i < out.size(); ++i) {
     if (!(*scene.choice)[i]) continue;
@@ -174,14 +207,83 @@ std::vector<float> blurredDifference(const Scene& scene, const std::vector<float
     for (int c = 0; c < 3; ++c)
       difference[3 * i + c] = inkLight[3 * k + c] - scene.target[3 * i + c];
   }
-  return blurred(difference, scene.width, scene.height, scene.blur);
+  return samplesOnly ? blurredSamples(difference, scene.width, scene.height, scene.blur)
+                     : blurred(difference, scene.width, scene.height, scene.blur);
+}
+
+// What a sweep of the dots works on.
+struct Sweep {
+  const Scene& scene;
+  const std::vector<uint8_t>& numbers;
+  std::vector<uint8_t>& out;
+  std::vector<float>& pull;
+  const std::vector<float>& shifts;
+  const std::vector<float>& products;
+  const std::vector<uint8_t>& visit;
+  std::vector<uint8_t>& next;
+  float self;
+  int blocksAcross;
+};
+
+constexpr int visitBlock = 4;  // dots across and down a block of a sweep
+
+// One row of a sweep; true when a dot changed. Kept out of line, as are
+// the blur's rows: the browser compiles a function fast first and well
+// only between its calls, so the heavy loops run as many short calls.
+[[gnu::noinline]] bool sweepRow(Sweep& s, int y) {
+  const Scene& scene = s.scene;
+  const int width = scene.width, height = scene.height;
+  const int inkCount = static_cast<int>(s.numbers.size());
+  const Blur& blur = scene.blur;
+  bool changed = false;
+  for (int x = 0; x < width; ++x) {
+    const size_t i = static_cast<size_t>(y) * width + x;
+    if (!(*scene.choice)[i] ||
+        !s.visit[static_cast<size_t>(y / visitBlock) * s.blocksAcross + x / visitBlock])
+      continue;
+    const int now = scene.inkOf[s.out[i]];
+    const Metric& m = scene.metric[i];
+    const float* toward = &s.pull[3 * i];
+    float best = 0;
+    int bestInk = -1;
+    for (int k = 0; k < inkCount; ++k) {
+      if (k == now) continue;
+      const size_t pair = static_cast<size_t>(now) * inkCount + k;
+      const float* p = &s.products[6 * pair];
+      const float spread =
+          m.rr * p[0] + m.gg * p[1] + m.bb * p[2] + m.rg * p[3] + m.rb * p[4] + m.gb * p[5];
+      const float gain = 2 * dot(&s.shifts[3 * pair], toward) + s.self * spread;
+      if (gain < best) best = gain, bestInk = k;
+    }
+    if (bestInk < 0) continue;
+    float bestShift[3];
+    apply(m, &s.shifts[3 * (static_cast<size_t>(now) * inkCount + bestInk)], bestShift);
+    s.out[i] = s.numbers[static_cast<size_t>(bestInk)];
+    changed = true;
+    for (int dy = -pairRadius; dy <= pairRadius; ++dy) {
+      const int row = y + dy;
+      if (row < 0 || row >= height) continue;
+      for (int dx = -pairRadius; dx <= pairRadius; ++dx) {
+        const int column = x + dx;
+        if (column < 0 || column >= width) continue;
+        const float share = blur.pair[dy + pairRadius][dx + pairRadius];
+        float* p = &s.pull[(static_cast<size_t>(row) * width + column) * 3];
+        for (int c = 0; c < 3; ++c) p[c] += share * bestShift[c];
+      }
+    }
+    for (int by = std::max(0, y - pairRadius) / visitBlock;
+         by <= std::min(height - 1, y + pairRadius) / visitBlock; ++by)
+      for (int bx = std::max(0, x - pairRadius) / visitBlock;
+           bx <= std::min(width - 1, x + pairRadius) / visitBlock; ++bx)
+        s.next[static_cast<size_t>(by) * s.blocksAcross + bx] = 1;
+  }
+  return changed;
 }
 
 void refine(const Scene& scene, const std::vector<float>& inkLight,
             const std::vector<uint8_t>& numbers, std::vector<uint8_t>& out, int rounds) {
   if (rounds <= 0) return;
   const int width = scene.width, height = scene.height;
-  const std::vector<uint8_t>& choice = *scene.choice;
   const Blur& blur = scene.blur;
   // The total error is the sum of e^T M e over the pixels, e the blurred
   // error. Changing one dot by light d changes it by 2 d . pull + self d^T M d,
@@ -197,8 +299,8 @@ void refine(const Scene& scene, const std::vector<float>& inkLight,
   // Blocks of 4 x 4 dots worth visiting: only a change within reach of the
   // pull moves it, so a block far from every change of the last sweep has
   // nothing to gain.
-  constexpr int block = 4;
-  const int blocksAcross = (width + block - 1) / block, blocksDown = (height + block - 1) / block;
+  const int blocksAcross = (width + visitBlock - 1) / visitBlock,
+            blocksDown = (height + visitBlock - 1) / visitBlock;
   std::vector<uint8_t> visit(static_cast<size_t>(blocksAcross) * blocksDown, 1), next;
   // For each change of ink (from, to): the shift of light and the products
   // of its components that d^T M d takes (rr, gg, bb, 2 rg, 2 rb, 2 gb).
@@ -214,52 +316,58 @@ void refine(const Scene& scene, const std::vector<float>& inkLight,
                           2 * d[0] * d[1], 2 * d[0] * d[2], 2 * d[1] * d[2]};
       std::copy(p, p + 6, &products[6 * pair]);
     }
+  Sweep sweep{scene, numbers, out, pull, shifts, products, visit, next, self, blocksAcross};
   for (int round = 0; round < rounds; ++round) {
     next.assign(visit.size(), 0);
     bool changed = false;
-    for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width; ++x) {
-        const size_t i = static_cast<size_t>(y) * width + x;
-        if (!choice[i] || !visit[static_cast<size_t>(y / block) * blocksAcross + x / block])
-          continue;
-        const int now = scene.inkOf[out[i]];
-        const Metric& m = scene.metric[i];
-        const float* toward = &pull[3 * i];
-        float best = 0;
-        int bestInk = -1;
-        for (int k = 0; k < inkCount; ++k) {
-          if (k == now) continue;
-          const size_t pair = static_cast<size_t>(now) * inkCount + k;
-          const float* p = &products[6 * pair];
-          const float spread =
-              m.rr * p[0] + m.gg * p[1] + m.bb * p[2] + m.rg * p[3] + m.rb * p[4] + m.gb * p[5];
-          const float gain = 2 * dot(&shifts[3 * pair], toward) + self * spread;
-          if (gain < best) best = gain, bestInk = k;
-        }
-        if (bestInk < 0) continue;
-        float bestShift[3];
-        apply(m, &shifts[3 * (static_cast<size_t>(now) * inkCount + bestInk)], bestShift);
-        out[i] = numbers[static_cast<size_t>(bestInk)];
-        changed = true;
-        for (int dy = -pairRadius; dy <= pairRadius; ++dy) {
-          const int row = y + dy;
-          if (row < 0 || row >= height) continue;
-          for (int dx = -pairRadius; dx <= pairRadius; ++dx) {
-            const int column = x + dx;
-            if (column < 0 || column >= width) continue;
-            const float share = blur.pair[dy + pairRadius][dx + pairRadius];
-            float* p = &pull[(static_cast<size_t>(row) * width + column) * 3];
-            for (int c = 0; c < 3; ++c) p[c] += share * bestShift[c];
-          }
-        }
-        for (int by = std::max(0, y - pairRadius) / block;
-             by <= std::min(height - 1, y + pairRadius) / block; ++by)
-          for (int bx = std::max(0, x - pairRadius) / block;
-               bx <= std::min(width - 1, x + pairRadius) / block; ++bx)
-            next[static_cast<size_t>(by) * blocksAcross + bx] = 1;
-      }
+    for (int y = 0; y < height; ++y) changed = sweepRow(sweep, y) || changed;
     if (!changed) break;
     visit.swap(next);
+  }
+}
+
+// The normal equations' sums of an ink fit.
+struct FitSums {
+  std::vector<double>& pairSums;  // for each pair of free inks, their weighted metric's six entries
+  std::vector<double>& g;
+  size_t inks;
+};
+
+// Every second pixel of row y added to an ink fit's sums.
+[[gnu::noinline]] void addRowToFit(FitSums& sums, const Scene& scene,
+                                   const std::vector<std::vector<float>>& shares,
+                                   const std::vector<float>& error,
+                                   const std::vector<float>& inkLight, int fixed, int y) {
+  const int inkCount = static_cast<int>(inkLight.size() / 3);
+  const size_t inks = sums.inks;
+  std::vector<double>& pairSums = sums.pairSums;
+  std::vector<double>& g = sums.g;
+  for (int x = 0; x < scene.width; x += 2) {
+    const size_t i = static_cast<size_t>(y) * scene.width + x;
+    const Metric& m = scene.metric[i];
+    // The error without the free inks' part: e = sum of share_k x_k + rest.
+    float rest[3] = {error[3 * i], error[3 * i + 1], error[3 * i + 2]};
+    size_t present[32];
+    float weight[32];
+    int presentCount = 0;
+    for (int k = fixed; k < inkCount && presentCount < 32; ++k) {
+      const float w = shares[static_cast<size_t>(k / 3)][3 * i + static_cast<size_t>(k % 3)];
+      if (w <= 0.0f) continue;
+      for (int c = 0; c < 3; ++c) rest[c] -= w * inkLight[static_cast<size_t>(3 * k + c)];
+      present[presentCount] = static_cast<size_t>(k - fixed), weight[presentCount++] = w;
+    }
+    float mRest[3];
+    apply(m, rest, mRest);
+    const float entries[6] = {m.rr, m.gg, m.bb, m.rg, m.rb, m.gb};
+    for (int p = 0; p < presentCount; ++p) {
+      const size_t j = present[p];
+      for (int a = 0; a < 3; ++a) g[3 * j + static_cast<size_t>(a)] -= weight[p] * mRest[a];
+      for (int q = p; q < presentCount; ++q) {
+        const float w = weight[p] * weight[q];
+        double* sum = &pairSums[(j * inks + present[q]) * 6];
+        for (int e = 0; e < 6; ++e) sum[e] += w * entries[e];
+      }
+    }
   }
 }
 
@@ -279,44 +387,18 @@ std::vector<float> refit(const Scene& scene, const std::vector<float>& inkLight,
       const int k = scene.inkOf[out[i]] - first;
       if ((*scene.choice)[i] && k >= 0 && k < 3) marks[3 * i + static_cast<size_t>(k)] = 1.0f;
     }
-    shares.push_back(blurred(marks, scene.width, scene.height, scene.blur));
+    shares.push_back(blurredSamples(marks, scene.width, scene.height, scene.blur));
   }
-  const std::vector<float> error = blurredDifference(scene, inkLight, out);
+  const std::vector<float> error = blurredDifference(scene, inkLight, out, true);
   // Normal equations h x = g over the free inks' components. h is summed
   // as each pair of inks' weighted metric (its six distinct entries), and
-  // over every second pixel of every second row: the blurred shares and
-  // errors change little from one pixel to the next.
+  // over every second pixel of every second row, where the shares and the
+  // error are blurred: they change little from one pixel to the next.
   const size_t n = static_cast<size_t>(3 * freeCount), inks = static_cast<size_t>(freeCount);
   std::vector<double> pairSums(inks * inks * 6, 0.0), g(n, 0.0);
-  const int stride = 2;
-  for (int y = 0; y < scene.height; y += stride)
-    for (int x = 0; x < scene.width; x += stride) {
-      const size_t i = static_cast<size_t>(y) * scene.width + x;
-      const Metric& m = scene.metric[i];
-      // The error without the free inks' part: e = sum of share_k x_k + rest.
-      float rest[3] = {error[3 * i], error[3 * i + 1], error[3 * i + 2]};
-      size_t present[32];
-      float weight[32];
-      int presentCount = 0;
-      for (int k = fixed; k < inkCount && presentCount < 32; ++k) {
-        const float w = shares[static_cast<size_t>(k / 3)][3 * i + static_cast<size_t>(k % 3)];
-        if (w <= 0.0f) continue;
-        for (int c = 0; c < 3; ++c) rest[c] -= w * inkLight[static_cast<size_t>(3 * k + c)];
-        present[presentCount] = static_cast<size_t>(k - fixed), weight[presentCount++] = w;
-      }
-      float mRest[3];
-      apply(m, rest, mRest);
-      const float entries[6] = {m.rr, m.gg, m.bb, m.rg, m.rb, m.gb};
-      for (int p = 0; p < presentCount; ++p) {
-        const size_t j = present[p];
-        for (int a = 0; a < 3; ++a) g[3 * j + static_cast<size_t>(a)] -= weight[p] * mRest[a];
-        for (int q = p; q < presentCount; ++q) {
-          const float w = weight[p] * weight[q];
-          double* sum = &pairSums[(j * inks + present[q]) * 6];
-          for (int e = 0; e < 6; ++e) sum[e] += w * entries[e];
-        }
-      }
-    }
+  FitSums sums{pairSums, g, inks};
+  for (int y = 0; y < scene.height; y += 2)
+    addRowToFit(sums, scene, shares, error, inkLight, fixed, y);
   std::vector<double> h(n * n, 0.0);
   for (size_t j = 0; j < inks; ++j)
     for (size_t k = j; k < inks; ++k) {
