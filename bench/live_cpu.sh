@@ -4,11 +4,12 @@
 # Runs the card for SECONDS (default 20) and prints: GNU time's CPU figures
 # for the whole run; the CPU share and the context switches per second of
 # the whole process (every thread, from /proc) over its steady part, from 3 s
-# after the start to the key; how long after the key it ended; then how late
-# its fade, water and text steps came (from its live trace). The clock's
-# steps, and so the card's wakeups, depend on the hour: HH:MM sets the local
-# time at the start through TZ (00:05 is just after midnight, when the
-# reading moves in 1/8192 s steps; at 20:00 it moves in 1/128 s steps).
+# after the start to the key, and of each thread alive over it; how long
+# after the key it ended; then how late its fade, water and text steps came
+# (from its live trace). The clock's steps, and so the card's wakeups,
+# depend on the hour: HH:MM sets the local time at the start through TZ
+# (00:05 is just after midnight, when the reading moves in 1/8192 s steps;
+# at 20:00 it moves in 1/128 s steps).
 # LIVE_SCREEN sets the X screen's size (default 1280x1024), LIVE_ARGS the
 # card's options: LIVE_SCREEN=1366x768 LIVE_ARGS=--fullscreen measures the
 # picture stretched to a laptop screen's height, LIVE_ARGS="--fullscreen
@@ -45,11 +46,20 @@ sample() {
     /^nonvoluntary_ctxt_switches/ { n += $2 } END { print v, n }'
   date +%s%N
 }
+# The same per thread: its id, name, CPU ticks and context switches.
+threads() {
+  for task in /proc/"$1"/task/*; do
+    echo "$(basename "$task") $(tr ' ' _ < "$task/comm") $(awk '{ print $14 + $15 }' "$task/stat")" \
+      "$(awk '/^voluntary_ctxt_switches/ { v = $2 } /^nonvoluntary_ctxt_switches/ { n = $2 } END { print v + n }' "$task/status")"
+  done 2>/dev/null | sort
+}
 sleep 3
 card=$(pgrep -P $timer | head -1)
 sample "$card" > "$out/first"
+threads "$card" > "$out/first-threads"
 sleep $((seconds - 3))
 sample "$card" > "$out/last"
+threads "$card" > "$out/last-threads"
 window=$(DISPLAY=$display xdotool search --name "$(basename "$program")" | head -1)
 pressing=$(date +%s%N)
 DISPLAY=$display xdotool key --window "$window" space
@@ -63,6 +73,8 @@ echo $(cat "$out/first" "$out/last") | awk -v hz="$(getconf CLK_TCK)" '{
   wall = ($8 - $4) / 1e9
   printf "steady part (%.1f s): CPU %.2f %% of one core, %.1f context switches/s (%.1f voluntary, %.1f involuntary)\n",
     wall, 100 * ($5 - $1) / hz / wall, ($6 + $7 - $2 - $3) / wall, ($6 - $2) / wall, ($7 - $3) / wall }'
+join "$out/first-threads" "$out/last-threads" | awk -v hz="$(getconf CLK_TCK)" -v wall="$(echo $(cat "$out/first" "$out/last") | awk '{ print ($8 - $4) / 1e9 }')" \
+  '{ printf "  thread %-16s CPU %.2f %%, %.1f context switches/s\n", $2, 100 * ($6 - $3) / hz / wall, ($7 - $4) / wall }'
 awk -v p="$pressing" -v a="$pressed" -v b="$ended" -v k="$(sed -n 's/ key$//p' "$out/trace" | head -1)" \
   -v f="$(awk '$2 == "out" && $3 == "3c8" && $4 == "00" { t = $1 } END { print t }' "$out/trace")" \
   'BEGIN { printf "exit: %.0f ms after the key was sent, %.0f ms after xdotool began (the exit fade: %.0f ms)\n", (b - a) / 1e6, (b - p) / 1e6, 1000 * (f - k) }'

@@ -1,10 +1,15 @@
 // maker_perf.js - the card maker page's costs in a headless browser: its
-// size, the time from navigation until it answers (its module ready, its
-// first card made), a 12-megapixel photo made into the card's files, and
-// the 15 s 1280 x 960 video. Prints the machine's load alongside.
+// size, the time from navigation until it answers (its first painted
+// frame, its module ready, its first card made), a 12-megapixel photo made
+// into the card's files, and the 15 s 1280 x 960 video. Prints the
+// machine's load alongside.
 //
 //   node bench/maker_perf.js [MAKER.html] [--loads N] [--browser chromium|firefox]
+//     [--against OTHER.html] [--quick]
 //
+// --against loads another build of the page in turn with this one, in the
+// same run, and prints the ratio of their times (a shared machine's load
+// moves both alike); --quick stops after the loads (no photo, no video).
 // The photo is made by the dev build's make_photo (build/dev/bench), as a
 // PNG of 4000 x 3000 pixels.
 'use strict';
@@ -19,6 +24,8 @@ const option = (name, fallback) => {
   return i >= 0 ? args.splice(i, 2)[1] : fallback;
 };
 const loads = Number(option('--loads', 5));
+const against = option('--against', '');
+const quick = args.includes('--quick') ? args.splice(args.indexOf('--quick'), 1) : null;
 process.env.LARK_BROWSER = option('--browser', process.env.LARK_BROWSER || 'chromium');
 const {launch, waitInPage} = require(path.join(__dirname, '../tests/web/browser'));
 const makerFile = path.resolve(args[0] || path.join(__dirname, '../build/web/maker.html'));
@@ -38,23 +45,47 @@ async function main() {
   console.log(`maker.html: ${fs.statSync(makerFile).size} bytes ` +
     `(${(fs.statSync(makerFile).size / 1048576).toFixed(2)} MB)`);
 
-  // From navigation: the module ready (the controls answer) and the first
+  // From navigation: the first frame painted (the browser's first
+  // contentful paint), the module ready (the controls answer) and the first
   // card made and handed to the preview.
-  const ready = [];
-  const firstCard = [];
+  const pages = against ? [makerFile, path.resolve(against)] : [makerFile];
+  const times = pages.map(() => ({paint: [], ready: [], card: []}));
   for (let i = 0; i < loads; ++i) {
-    const page = await browser.newPage();
-    await page.goto('file://' + makerFile);
-    await waitInPage(page, () => larkMaker.builds > 0 && !larkMaker.busy, 30000);
-    const [r, f] = await page.evaluate(() => [larkMaker.readyMs, larkMaker.firstCardMs]);
-    ready.push(r);
-    firstCard.push(f);
-    await page.close();
+    for (let k = 0; k < pages.length; ++k) {
+      const page = await browser.newPage();
+      await page.goto('file://' + pages[k]);
+      await waitInPage(page, () => larkMaker.builds > 0 && !larkMaker.busy, 30000);
+      const [paint, r, f] = await page.evaluate(() => {
+        const first = performance.getEntriesByName('first-contentful-paint')[0];
+        return [first ? first.startTime : NaN, larkMaker.readyMs, larkMaker.firstCardMs];
+      });
+      times[k].paint.push(paint);
+      times[k].ready.push(r);
+      times[k].card.push(f);
+      await page.close();
+    }
   }
-  console.log(`ready after navigation: median ${median(ready).toFixed(0)} ms ` +
-    `(${ready.map((v) => v.toFixed(0)).join(', ')})`);
-  console.log(`first card made: median ${median(firstCard).toFixed(0)} ms ` +
-    `(${firstCard.map((v) => v.toFixed(0)).join(', ')})`);
+  const list = (values) => values.map((v) => v.toFixed(0)).join(', ');
+  pages.forEach((file, k) => {
+    if (against) console.log(`${file} (${fs.statSync(file).size} bytes):`);
+    console.log(`first frame painted: median ${median(times[k].paint).toFixed(0)} ms ` +
+      `(${list(times[k].paint)})`);
+    console.log(`ready after navigation: median ${median(times[k].ready).toFixed(0)} ms ` +
+      `(${list(times[k].ready)})`);
+    console.log(`first card made: median ${median(times[k].card).toFixed(0)} ms ` +
+      `(${list(times[k].card)})`);
+  });
+  if (against) {
+    const ratio = (what) => (median(times[0][what]) / median(times[1][what])).toFixed(2);
+    console.log(`this page against the other: first frame ${ratio('paint')}, ready ` +
+      `${ratio('ready')}, first card ${ratio('card')} times its time`);
+  }
+  if (quick) {
+    console.log(`load average at the end: ${load()}`);
+    await browser.close();
+    fs.rmSync(work, {recursive: true, force: true});
+    return;
+  }
 
   // The 12-megapixel photo: decoded by the browser, then converted.
   const page = await browser.newPage();

@@ -6,16 +6,19 @@
 // sixteen steps, 10 ms apart at the least).
 //
 //   node bench/web_perf.js [PAGE.html] [--seconds N] [--rounds N] [--loads N]
-//                          [--video FILE.mp4]
+//                          [--video FILE.mp4] [--also OTHER.html]
 //   LARK_BROWSER=firefox node bench/web_perf.js ...   (firefox-esr)
 //
 // CPU is read from /proc for every process of the browser (the pages'
 // renderers, the audio service, the browser and the rest), and the same
 // browser showing a blank page is taken off, so each page's own share is the
-// difference. The blank page, the card and the video take turns, rounds
-// times, so that a change in the machine's load falls on all three. Without
+// difference. The blank page, the card, the card without sound (a browser
+// with no audio output, as a phone in silent mode may be) and the video
+// take turns, rounds times, so that a change in the machine's load falls on
+// all four. Without
 // --video the MP4 is made by the dev build's larkcard --record from the
-// card's own files.
+// card's own files. With --also, another build of the page (the one before
+// a change) plays with sound in each round too, for a comparison in one run.
 'use strict';
 const fs = require('fs');
 const os = require('os');
@@ -32,6 +35,7 @@ const seconds = Number(option('--seconds', 30));
 const rounds = Number(option('--rounds', 3));
 const loads = Number(option('--loads', 9));
 let videoFile = option('--video', '');
+const otherFile = option('--also', '');
 const pageFile = args[0] || path.join(__dirname, '../build/web/larkcard.html');
 const viewport = {width: 1280, height: 960};
 
@@ -139,22 +143,36 @@ async function openPage(browser, url) {
   console.log(`first frame after navigation: median ${times[times.length >> 1].toFixed(1)} ms, ` +
       `range ${times[0].toFixed(1)}-${times[times.length - 1].toFixed(1)} ms over ${loads} loads`);
 
-  const blank = [], card = [], video = [];
-  let heard = 0;
+  // A card playing with its sound: the CPU, and the seconds of music heard.
+  const playing = async (file) => {
+    const page = await openCard(browser, file);
+    await page.setViewport(viewport);
+    await page.waitForFunction(() => larkPage.audio.running() && larkPage.audio.taken > 0,
+        {polling: 50, timeout: 10000}).catch(() => {});
+    await sleep(3000);
+    const taken = await page.evaluate(() => larkPage.audio.taken);
+    const cpu = await cpuOver(browser, seconds * 1000);
+    cpu.heard = (await page.evaluate(() => larkPage.audio.taken) - taken) / 49716;
+    await page.close();
+    return cpu;
+  };
+  const blank = [], card = [], silent = [], video = [], other = [];
   for (let round = 0; round < rounds; ++round) {
     let page = await openPage(browser, 'about:blank');
     await sleep(2000);
     blank.push(await cpuOver(browser, seconds * 1000));
     await page.close();
 
-    page = await openCard(browser, pageFile);
+    card.push(await playing(pageFile));
+    if (otherFile) other.push(await playing(otherFile));
+
+    page = await openCard(browser, pageFile, () => {
+      window.AudioContext = undefined;
+    });
     await page.setViewport(viewport);
-    await page.waitForFunction(() => larkPage.audio.running() && larkPage.audio.taken > 0,
-        {polling: 50, timeout: 10000}).catch(() => {});
+    await page.waitForFunction(() => larkPage.firstFrameMs >= 0, {polling: 50, timeout: 10000});
     await sleep(3000);
-    const taken = await page.evaluate(() => larkPage.audio.taken);
-    card.push(await cpuOver(browser, seconds * 1000));
-    heard += (await page.evaluate(() => larkPage.audio.taken) - taken) / 49716;
+    silent.push(await cpuOver(browser, seconds * 1000));
     await page.close();
 
     page = await openPage(browser, 'file://' + videoPage(work, videoFile));
@@ -165,12 +183,23 @@ async function openPage(browser, url) {
     await page.close();
   }
   const cardOwn = mean(card.map((c, i) => c.total - blank[i].total));
+  const silentOwn = mean(silent.map((c, i) => c.total - blank[i].total));
   const videoOwn = mean(video.map((c, i) => c.total - blank[i].total));
   console.log(`CPU over ${rounds} x ${seconds} s each, percent of one core, the whole browser:`);
-  blank.forEach((b, i) => console.log(`  round ${i + 1}: blank ${format(b)}\n` +
-      `           card  ${format(card[i])}\n           video ${format(video[i])}`));
-  console.log(`  the card's own:  ${cardOwn.toFixed(2)} % (${(heard / rounds).toFixed(1)} s ` +
+  blank.forEach((b, i) => console.log(`  round ${i + 1}: blank  ${format(b)}\n` +
+      `           card   ${format(card[i])}\n           silent ${format(silent[i])}\n` +
+      `           video  ${format(video[i])}`));
+  const heard = mean(card.map((c) => c.heard));
+  console.log(`  the card's own:  ${cardOwn.toFixed(2)} % (${heard.toFixed(1)} s ` +
       `of music played in each ${seconds} s)`);
+  if (otherFile) {
+    other.forEach((c, i) => console.log(`  round ${i + 1}: ${otherFile} ${format(c)}`));
+    const otherOwn = mean(other.map((c, i) => c.total - blank[i].total));
+    console.log(`  ${otherFile}'s own: ${otherOwn.toFixed(2)} % (` +
+        `${mean(other.map((c) => c.heard)).toFixed(1)} s of music); card / it: ` +
+        `${(cardOwn / otherOwn).toFixed(2)}`);
+  }
+  console.log(`  silent, its own: ${silentOwn.toFixed(2)} %`);
   console.log(`  the video's own: ${videoOwn.toFixed(2)} %`);
   console.log(`  card / video:    ${(cardOwn / videoOwn).toFixed(2)}`);
 

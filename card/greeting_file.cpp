@@ -84,10 +84,19 @@ int overflowColumn(std::string_view line) {
   return 0;
 }
 
+// The text without the blanks at its ends.
+std::string_view trimmed(std::string_view text) {
+  const size_t first = text.find_first_not_of(' ');
+  return first == std::string_view::npos
+             ? std::string_view()
+             : text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
 // One line of the file, without its line ending: laid out for the cells,
-// trimmed and centred into field.
+// trimmed and centred into field; written (if any) gets its words as
+// written.
 bool parseLine(std::string_view line, const std::string& where, std::string& field,
-               std::string& error) {
+               std::string* written, std::string& error) {
   TextLine laid;
   if (!layOutTextLine(line, laid)) {
     const std::string at =
@@ -95,21 +104,18 @@ bool parseLine(std::string_view line, const std::string& where, std::string& fie
     return error = at + ": " + faultText(laid), false;
   }
   const std::string& shown = laid.shown;
-  const size_t first = shown.find_first_not_of(' ');
-  const std::string_view text =
-      first == std::string::npos
-          ? std::string_view()
-          : std::string_view(shown).substr(first, shown.find_last_not_of(' ') - first + 1);
+  const std::string_view text = trimmed(shown);
+  if (written) written->append(trimmed(laid.written)) += '\n';
   const int cells = laid.cells - static_cast<int>(shown.size() - text.size());
   if (cells > greetingWidth) {
     // The column counts in the order written, the line before its layout.
-    std::string written;
+    std::string asTyped;
     for (size_t pos = 0; pos < line.size();) {
       const size_t start = pos;
       const char32_t c = nextCharacter(line, pos);
-      written += c == U'\t' ? std::string(" ") : std::string(line.substr(start, pos - start));
+      asTyped += c == U'\t' ? std::string(" ") : std::string(line.substr(start, pos - start));
     }
-    const int column = overflowColumn(written);
+    const int column = overflowColumn(asTyped);
     return error = where + (column > 0 ? ", column " + std::to_string(column) : "") +
                    ": the line takes " + std::to_string(cells) + " cells, more than the " +
                    std::to_string(greetingWidth) + "-cell text field",
@@ -174,7 +180,7 @@ bool fileText(std::string_view bytes, const std::string& name, std::string& text
 }  // namespace
 
 bool parseGreeting(std::string_view bytes, std::string_view fileName, GreetingText& text,
-                   std::string& error) {
+                   std::string& error, std::string* written) {
   const std::string name(fileName);
   text = GreetingText{};
   if (static_cast<long>(bytes.size()) > greetingFileLimit)
@@ -199,7 +205,7 @@ bool parseGreeting(std::string_view bytes, std::string_view fileName, GreetingTe
              false;
     }
     std::string& field = text.lines[lineNumber - 1];
-    if (!parseLine(line, where, field, error)) return false;
+    if (!parseLine(line, where, field, written, error)) return false;
     if (!isBlank(field)) text.lineCount = lineNumber;
   }
   if (text.lineCount == 0) return error = name + ": holds no greeting text", false;

@@ -31,6 +31,8 @@ struct GreetingText {
 // line, the column and the character, when the file is not UTF-8 (nor
 // UTF-16 with its mark), holds a character the cells cannot show, a line
 // longer than the field's 60 cells, more than 99 lines, no text at all, or
-// more than greetingFileLimit bytes.
+// more than greetingFileLimit bytes. With written, each line of the file
+// as written (TextLine::written) without the blanks at its ends, followed
+// by a line feed, goes there too: what a screen reader reads of it.
 bool parseGreeting(std::string_view bytes, std::string_view fileName, GreetingText& text,
-                   std::string& error);
+                   std::string& error, std::string* written = nullptr);

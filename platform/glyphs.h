@@ -26,3 +26,9 @@ bool isRightToLeft(char32_t c);
 // per cell, top row first, the leftmost pixel in the high bit; sorted by
 // code.
 constexpr const char* pageGlyphFileName = "greeting.glyphs";
+
+// The web page's greeting as written, for its screen-reader text: UTF-8,
+// one line for each line of its greeting.txt, the words in the order they
+// are read (greeting.txt has them in the order they are drawn); only where
+// some line is laid out right to left.
+constexpr const char* pageSpokenFileName = "greeting.spoken";

@@ -76,7 +76,10 @@ enum class TextFault {
 // One line of text as the cells show it.
 struct TextLine {
   std::string shown;  // UTF-8 in display order, one glyph per character
-  int cells = 0;      // the cells shown takes
+  // UTF-8 as written (in logical order), composed, without the invisible
+  // format characters: the words for a screen reader.
+  std::string written;
+  int cells = 0;  // the cells shown takes
   // The bidirectional layout had a part: the line holds right-to-left text,
   // or letters were reordered or joined.
   bool laidOut = false;

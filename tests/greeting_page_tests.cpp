@@ -46,20 +46,28 @@ std::vector<FileGlyph> glyphsOf(const std::string& file) {
 }  // namespace
 
 TEST(GreetingPage, ThePagesLinesAreTheProgramsLinesAndTheGlyphsAreThoseTerminusLacks) {
-  const std::vector<std::string> greetings = {
-      "Šťastný nový rok!\nPF 2027\n",
-      "新年快乐，万事如意！\n\nあけましておめでとう\n새해 복 많이 받으세요\n",
-      "عام سعيد 2027 سلام\nשנה טובה Happy New Year!\n(٢٠٢٧)\n",
-      "Chu\xCC\x81"
-      "c m\xC6\xB0\xCC\x80"
-      "ng na\xCC\x86"
-      "m mo\xCC\x9B\xCC\x81"
-      "i\tvui\n",
+  // Each greeting with its lines as written for screen readers: given only
+  // where a line is drawn in another order than it is read; composed,
+  // without invisible characters or blanks at the ends, a tab a blank.
+  const std::vector<std::pair<std::string, std::string>> greetings = {
+      {"Šťastný nový rok!\nPF 2027\n", ""},
+      {"新年快乐，万事如意！\n\nあけましておめでとう\n새해 복 많이 받으세요\n", ""},
+      {"عام سعيد 2027 سلام\nשנה טובה Happy New Year!\n(٢٠٢٧)\n",
+       "عام سعيد 2027 سلام\nשנה טובה Happy New Year!\n(٢٠٢٧)\n"},
+      {" \u05E9\u05DC\u05D5\u05DD\tS\u030Ct\u030Castny\u0301\u200B!  \n\nok\n",
+       "\u05E9\u05DC\u05D5\u05DD Šťastný!\n\nok\n"},
+      {"Chu\xCC\x81"
+       "c m\xC6\xB0\xCC\x80"
+       "ng na\xCC\x86"
+       "m mo\xCC\x9B\xCC\x81"
+       "i\tvui\n",
+       ""},
   };
-  for (const std::string& bytes : greetings) {
+  for (const auto& [bytes, spoken] : greetings) {
     PageGreeting page;
     std::string error;
     ASSERT_TRUE(pageGreeting(bytes, "greeting.txt", page, error)) << error;
+    EXPECT_EQ(page.spoken, spoken) << bytes;
     static GreetingText direct, fromPage;
     ASSERT_TRUE(parseGreeting(bytes, "greeting.txt", direct, error)) << error;
     ASSERT_TRUE(parseGreeting(page.text, "greeting.txt", fromPage, error)) << error;

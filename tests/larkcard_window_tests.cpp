@@ -101,14 +101,52 @@ void pressKey(LiveRun& run) {
   xdotool(run.display, {"key", "--window", std::to_string(run.window), "space"});
 }
 
-void resizeAndGrab(LiveRun& run, int width, int height) {
+// Where the picture lies in a resized window: its top left corner and the
+// scale of its screen pixels.
+struct Placement {
+  int left, top;
+  double scale;
+};
+
+// Whether the screen pixel (x, y) shows in w where the picture placed so
+// puts it, with its colour in b (the window before the resize).
+bool shownInPlace(const WindowImage& w, const WindowImage& b, Placement p, int x, int y) {
+  const int left = p.left + static_cast<int>(p.scale * x);
+  const int top = p.top + static_cast<int>(p.scale * y);
+  return left < w.width && top < w.height && w.at(left, top) == b.at(x, y);
+}
+
+// Whether the whole picture has been drawn so: every still stripe of the
+// top band, and the bottom rows (the card clears a resized window and draws
+// its picture back in strips over several turns, top first).
+bool pictureInPlace(const WindowImage& w, const WindowImage& b, Placement p) {
+  for (int k = 0; k < 15; ++k)
+    if (stripeIsStill(k) && !shownInPlace(w, b, p, 20 + 40 * k, 160)) return false;
+  return shownInPlace(w, b, p, 320, 470);
+}
+
+// The window resized to width x height, grabbed once the card has drawn its
+// picture there at placement p (a loaded machine may take a while to
+// redraw; after 10 s the last grab is kept for the checks to judge).
+void resizeAndGrab(LiveRun& run, int width, int height, Placement p) {
   waitForWindow(run);
-  run.before = grabWindow(run.display, run.window);
+  // The fade-in's last frame drawn to the bottom: two grabs agree.
+  const auto settled = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  do {
+    run.before = grabWindow(run.display, run.window);
+    sleepFor(0.05);
+  } while (!pictureInPlace(grabWindow(run.display, run.window), run.before, {0, 0, 1}) &&
+           std::chrono::steady_clock::now() < settled);
   const std::string id = std::to_string(run.window);
   xdotool(run.display, {"windowmove", id, "0", "0"});
   xdotool(run.display, {"windowsize", id, std::to_string(width), std::to_string(height)});
-  sleepFor(0.5);
-  run.image = grabWindow(run.display, run.window);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  do {
+    sleepFor(0.05);
+    run.image = grabWindow(run.display, run.window);
+  } while (!(run.image.width == width && run.image.height == height &&
+             pictureInPlace(run.image, run.before, p)) &&
+           std::chrono::steady_clock::now() < until);
   pressKey(run);
 }
 
@@ -375,7 +413,9 @@ const std::vector<WindowCase> windowCases = {
      DisplayAt::xvfb,
      {"--scale", "1"},
      {},
-     [](LiveRun& r) { resizeAndGrab(r, 400, 240); },
+     [](LiveRun& r) {
+       resizeAndGrab(r, 400, 240, {40, 0, 0.5});
+     },
      0,
      shrunkWithBars},
     {"EnlargedToAWholeScale",
@@ -383,7 +423,9 @@ const std::vector<WindowCase> windowCases = {
      DisplayAt::xvfb,
      {"--scale", "1"},
      {},
-     [](LiveRun& r) { resizeAndGrab(r, 1400, 1000); },
+     [](LiveRun& r) {
+       resizeAndGrab(r, 1400, 1000, {60, 20, 2});
+     },
      0,
      wholeScaleCentred},
     {"FullscreenKeysFillTheHeightSharply",

@@ -475,30 +475,66 @@ struct Block {
   Lfo lfo(int i) const { return {tremolo[i], clock + static_cast<uint32_t>(i), slowest[i]}; }
 };
 
-// channelSample - one sample of a two-operator channel: both phases advance,
-// the modulator (with its feedback) and the carrier sound, both envelopes
-// step.
-[[gnu::always_inline]] inline ChannelOut channelSample(Ym3812Operator& mod, Ym3812Operator& car,
+// channelOutput - one sample of a two-operator channel: both phases
+// advance, the modulator (with its feedback) and the carrier sound.
+[[gnu::always_inline]] inline ChannelOut channelOutput(Ym3812Operator& mod, Ym3812Operator& car,
                                                        int fb, bool add, const Lfo& lfo) {
   advance(mod);
   advance(car);
   uint32_t modPhase = mod.phase >> 9;
   if (fb) modPhase += static_cast<uint32_t>((mod.out + mod.previous) >> (9 - fb));
   const int32_t m = runModulator(mod, modPhase, lfo);
-  const ChannelOut out =
-      add ? ChannelOut{m, runOperator(car, car.phase >> 9, lfo)}
-          : ChannelOut{0, runOperator(car, (car.phase >> 9) + static_cast<uint32_t>(m), lfo)};
+  return add ? ChannelOut{m, runOperator(car, car.phase >> 9, lfo)}
+             : ChannelOut{0, runOperator(car, (car.phase >> 9) + static_cast<uint32_t>(m), lfo)};
+}
+
+// channelSample - the sample's output, then both envelopes step.
+[[gnu::always_inline]] inline ChannelOut channelSample(Ym3812Operator& mod, Ym3812Operator& car,
+                                                       int fb, bool add, const Lfo& lfo) {
+  const ChannelOut out = channelOutput(mod, car, fb, add, lfo);
   stepDue(mod, lfo);
   stepDue(car, lfo);
   return out;
 }
 
+// nextStep - the first of the block's samples from `from` on at which
+// stepDue can change the operator (count when none can): at once when its
+// stage has reached its end, never while it rests or its rate is 0, else
+// where the envelope clock is a multiple of its rate octave's period (the
+// samples where the octave is not below the slowest one that can step).
+// Between two such samples the envelope stands.
+[[gnu::always_inline]] inline int nextStep(const Ym3812Operator& op, uint32_t clock, int from,
+                                           int count) {
+  if ((op.stage == attack && op.envelope == 0) ||
+      (op.stage == decay && (op.envelope >> 4) >= op.sustainTarget))
+    return from;
+  if (op.stage == release && op.envelope == silence) return count;
+  const int octave = rateOf(op) >> 2;
+  if (octave == 0) return count;
+  if (octave >= 12) return from;
+  const uint32_t mask = (1u << (12 - octave)) - 1;
+  return from + static_cast<int>(-(clock + static_cast<uint32_t>(from)) & mask);
+}
+
+// channelLoop - the channel over the block; each envelope steps only at
+// the samples where it can change.
 [[gnu::always_inline]] inline void channelLoop(Ym3812Operator& mod, Ym3812Operator& car, int fb,
                                                bool add, Block& block, int lateBy) {
+  int modNext = nextStep(mod, block.clock, 0, block.count);
+  int carNext = nextStep(car, block.clock, 0, block.count);
   for (int i = 0; i < block.count; ++i) {
-    const ChannelOut out = channelSample(mod, car, fb, add, block.lfo(i));
+    const Lfo lfo = block.lfo(i);
+    const ChannelOut out = channelOutput(mod, car, fb, add, lfo);
     block.mix[i] += out.modulator;
     block.mix[i + lateBy] += out.carrier;
+    if (i == modNext) {
+      stepDue(mod, lfo);
+      modNext = nextStep(mod, block.clock, i + 1, block.count);
+    }
+    if (i == carNext) {
+      stepDue(car, lfo);
+      carNext = nextStep(car, block.clock, i + 1, block.count);
+    }
   }
 }
 

@@ -25,13 +25,14 @@ void musicQueued(const MusicQueue& queue) {
   liveInputMusicQueued(queue.pending, queue.end);
 }
 
-// The window and the display close while the sound fades out and the device
-// drains, so the exit waits only for the longer of the two.
+// The window and the display close while the sound fades out, so the exit
+// waits only for the longer of the two. An audio device left open (playing
+// silence) keeps SDL running until the program ends or starts again.
 void stop(const DisplayView&) {
   std::thread sound(liveAudioClose);
   liveWindowClose();
   sound.join();
-  SDL_Quit();
+  if (!liveAudioLeftOpen()) SDL_Quit();
   liveInputStop();
 }
 
@@ -55,6 +56,10 @@ const Backend backend = {
 
 const Backend* liveBackend(const char* program, const LiveOptions& options, bool withSound,
                            bool& fmPresent, std::string& error) {
+  if (liveAudioLeftOpen()) {
+    liveAudioRelease();
+    SDL_Quit();
+  }
   liveInputStart();
   if (!options.window) SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (options.window && !liveWindowOpen(program, options, error)) {

@@ -97,7 +97,7 @@ bool layOutTextLine(std::string_view text, TextLine& line) {
     return fail(line, outcome.fault, outcome.index, logical[outcome.index]);
   Characters kept;
   for (const char32_t c : logical)
-    if (!isFormatCharacter(c)) kept.push_back(c);
+    if (!isFormatCharacter(c)) kept.push_back(c), appendUtf8(line.written, c);
   Characters shown;
   for (const char32_t c : visual)
     if (!isFormatCharacter(c)) shown.push_back(c);

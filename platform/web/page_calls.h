@@ -19,8 +19,8 @@ void pagePut(const uint8_t* rgba, int x1, int y1, int x2, int y2);
 int pageAudioPresent();
 int pageAudioRunning();   // the output takes samples now
 double pageAudioTaken();  // samples the output has taken so far
-// Queues count samples for the output.
-void pageAudioPush(const int16_t* samples, int count);
+// Queues count samples (-1 to 1) for the output.
+void pageAudioPush(const float* samples, int count);
 // Text the card wrote on the screen: the page offers it to screen readers.
 void pageShowText(const char* text);
 void pageEnded();  // the card is over: the page offers to play it again

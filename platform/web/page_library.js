@@ -53,7 +53,7 @@ mergeInto(LibraryManager.library, {
     return larkPage.audio.taken;
   },
   pageAudioPush: function (samples, count) {
-    larkPage.audio.push(HEAP16.subarray(samples >> 1, (samples >> 1) + count));
+    larkPage.audio.push(HEAPF32.subarray(samples >> 2, (samples >> 2) + count));
   },
   pageShowText: function (text) {
     larkPage.showText(UTF8ToString(text));

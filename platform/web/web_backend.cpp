@@ -34,10 +34,17 @@ constexpr double catchUpLimitMs = 60000;
 // the thread for this long, so input still arrives.
 constexpr double pollGapMs = 12;
 constexpr int keyBufferSize = 15;  // what a PC keyboard buffer holds
-// Samples rendered ahead of what the output has taken: enough to cover the
-// delay of the output's reports and a late turn of the page. Rendering
-// waits until half of it is left, so the output gets few, large blocks.
-constexpr int64_t lookahead = 8192;
+// Samples rendered ahead of what the output has taken (330 ms): enough to
+// cover a late turn of the page. A turn of the card tops the sound up when a
+// block of room is free, so rendering mostly rides on the card's own steps;
+// a card that sleeps longer is woken for the sound once only lowWater is
+// left.
+constexpr int64_t lookahead = 16384;
+constexpr int64_t topUpRoom = 4096;
+constexpr int64_t lowWater = 8192;
+// Turns in a row that skip the sleep so that the music's event can run
+// before the render goes on (a handler that reads the clock never lets it).
+constexpr int eventTurnLimit = 64;
 
 struct Web {
   double startMs = 0;
@@ -54,6 +61,9 @@ struct Web {
   double queueEnd = 0;        // music time at which they run out
   bool sound = false;         // the page has an audio output
   AudioTimeline timeline;     // its samples go to the page's output
+  int64_t renderTarget = 0;   // the sample the render in progress goes up to
+  std::vector<float> block;   // what the renders make, handed on in one piece
+  int eventTurns = 0;         // clock reads in a row that skipped the sleep
   uint8_t rgba[480][640][4] = {};
 };
 
@@ -75,12 +85,19 @@ double traceTime() {
 void renderAudio() {
   if (!web.sound || !audioQueuePending(web.timeline) || !pageAudioRunning()) return;
   const auto taken = static_cast<int64_t>(pageAudioTaken());
-  if (web.timeline.position - taken > lookahead / 2) return;
-  audioRenderTowards(web.timeline, taken + lookahead);
+  if (web.timeline.position - taken <= lookahead - topUpRoom) web.renderTarget = taken + lookahead;
+  if (web.timeline.position < web.renderTarget) audioRenderTowards(web.timeline, web.renderTarget);
 }
 
 void toPage(void*, const int16_t* samples, int count) {
-  pageAudioPush(samples, count);
+  for (int i = 0; i < count; ++i) web.block.push_back(static_cast<float>(samples[i]) / 32768.0f);
+}
+
+// What the renders since the last turn made goes to the output in one block.
+void pushAudio() {
+  if (web.block.empty()) return;
+  pageAudioPush(web.block.data(), static_cast<int>(web.block.size()));
+  web.block.clear();
 }
 
 void takeInputs() {
@@ -88,6 +105,7 @@ void takeInputs() {
 }
 
 void yieldFor(double ms) {
+  pushAudio();
   pageSleep(static_cast<int>(std::ceil(std::max(0.0, ms))));
   web.lastYieldMs = pageNow();
   takeInputs();
@@ -96,17 +114,26 @@ void yieldFor(double ms) {
 
 bool musicDue(double at);
 
-// The page's clock (ms) when music time at falls due, or when the output
-// runs low on rendered samples and the render must go on; now when the
-// music's event is due already.
+// The page's clock (ms) when the music next wants a turn: when music time
+// falls due (without an output), when the output will have only lowWater
+// samples left, or now when the render stands at the queue's end and the
+// music's event must run before it goes on.
 double musicWakeMs(double now) {
   if (!web.queuePending) return INFINITY;
   if (!web.sound) return web.startMs + 1000 * web.queueEnd;
   if (musicDue(web.queueEnd)) return now;
   if (!pageAudioRunning()) return INFINITY;  // the output waits for a gesture
-  const double ahead =
-      static_cast<double>(web.timeline.position - static_cast<int64_t>(pageAudioTaken()));
-  return now + std::max(0.0, ahead - lookahead / 2) * 1000 / fmSampleRate;
+  const auto ahead = web.timeline.position - static_cast<int64_t>(pageAudioTaken());
+  return now + static_cast<double>(std::max<int64_t>(0, ahead - lowWater)) * 1000 / fmSampleRate;
+}
+
+// The reading at the page's clock after: woken early (a key, the music), the
+// reading is the time it is.
+float readingAt(double after, double dueMs) {
+  double readingMs = after < dueMs || after - dueMs > catchUpLimitMs ? after : dueMs;
+  readingMs = std::max(readingMs, web.lastReadingMs);
+  web.lastReadingMs = readingMs;
+  return static_cast<float>(web.midnightOffset + (readingMs - web.startMs) / 1000);
 }
 
 // A reading is taken once the page's clock has reached it: the next point
@@ -127,14 +154,16 @@ float clockReading(double deadline) {
   } else {
     renderAudio();
     dueMs = web.startMs + 1000 * (firstReadingAbove(deadline) - web.midnightOffset);
+    // The render stands at the queue's end: the card's next clock read runs
+    // the music's event, without a turn of the browser in between, and the
+    // render goes on.
+    const bool eventWaits = web.sound && web.queuePending && musicDue(web.queueEnd);
+    if (eventWaits && now < dueMs && ++web.eventTurns < eventTurnLimit)
+      return readingAt(now, dueMs);
     yieldFor(std::min(dueMs, musicWakeMs(now)) - now);
   }
-  // Woken early (a key, the music), the reading is the time it is.
-  const double after = pageNow();
-  double readingMs = after < dueMs || after - dueMs > catchUpLimitMs ? after : dueMs;
-  readingMs = std::max(readingMs, web.lastReadingMs);
-  web.lastReadingMs = readingMs;
-  return static_cast<float>(web.midnightOffset + (readingMs - web.startMs) / 1000);
+  web.eventTurns = 0;
+  return readingAt(pageNow(), dueMs);
 }
 
 bool keyWaiting() {

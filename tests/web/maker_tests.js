@@ -228,6 +228,99 @@ test('the greeting is checked line by line, its problems in plain words', async 
   await page.close();
 });
 
+// A folder of the card's own files with greeting.txt, as a person would
+// put it together for larkpack.
+function ownCardFolder(name, greeting) {
+  const folder = path.join(work, name);
+  fs.mkdirSync(folder, {recursive: true});
+  for (const file of ['image.pal', 'screenh.dat', 'screenl.dat', 'adlib.s3m', 'effects.s3m'])
+    fs.copyFileSync(path.join(assets, file), path.join(folder, file));
+  fs.writeFileSync(path.join(folder, 'greeting.txt'), greeting);
+  return folder;
+}
+
+// The greeting in the maker's box, checked; its problems as listed.
+async function typeGreeting(page, text) {
+  const checks = await page.evaluate(() => larkMaker.checks);
+  await page.$eval('#greeting', (box, value) => {
+    box.value = value;
+    box.dispatchEvent(new Event('input'));
+  }, text);
+  // A greeting without problems is made into the card at once (busy).
+  await waitInPage(page, (n) => larkMaker.checks > n && !larkMaker.busy, 20000, checks);
+  return page.evaluate(() =>
+    Array.from(document.querySelectorAll('#greeting-problems li'), (li) => li.textContent));
+}
+
+// Every script the card's text cells show is the maker's too: wide CJK
+// glyphs, Arabic joined (a lam-alef among them) with its digits left to
+// right, Hebrew among Latin words, emoji, accents typed as marks. The page
+// it makes is larkpack's from the same folder, byte for byte, and its
+// preview (the card page itself) shows the line as the simulated card does.
+test('the maker takes a greeting in every script the card shows, as larkpack does', async () => {
+  const page = await openMaker();
+  const greetings = [
+    ['Chinese', '新年快乐，万事如意！'],
+    ['Arabic', 'عام سعيد 2027 والسلام عليكم'],
+    ['Hebrew and Latin', 'שנה טובה, Happy New Year 2027!'],
+    ['emoji', 'Happy New Year 🐉🧧 ❤️ 👍🏽'],
+    // Composed by the browser in the maker, by utf8proc in larkpack.
+    ['Vietnamese typed decomposed', 'Chu\u0301c mu\u031B\u0300ng na\u0306m mo\u031B\u0301i'],
+  ];
+  for (const [what, line] of greetings) {
+    assert.deepStrictEqual(await typeGreeting(page, line), [], what);
+    const folder = ownCardFolder(`script-${what.replace(/ /g, '-')}`, line + '\n');
+    await page.click('#download-page');
+    const html = await downloaded(page, 'card.html');
+    const packed = folder + '.html';
+    execFileSync(tool('larkpack'), [folder, '-o', packed, '--template', pageFile]);
+    assert.ok(html.equals(fs.readFileSync(packed)), `${what}: the page differs from larkpack's`);
+    if (what !== 'Arabic') continue;
+    // The preview plays this page: started again, its greeting row in the
+    // first line's hold is the simulated card's.
+    const preview = await (await page.$('#preview')).contentFrame();
+    await greetingRowAsSimulated(async () => {
+      await preview.evaluate(() => {
+        window.playedBefore = true;
+      });
+      await page.click('#restart');
+      await waitInPage(preview, () => !window.playedBefore && typeof larkPage !== 'undefined' &&
+          larkPage.firstFrameMs >= 0, 10000);
+      return preview;
+    }, folder);
+  }
+  assert.deepStrictEqual(page.errors, []);
+  await page.close();
+});
+
+// A greeting the card cannot show gets larkpack's own words in the maker
+// (Devanagari, Thai: scripts the cells cannot shape; an emoji newer than
+// the font).
+test('the maker refuses what larkpack refuses, in larkpack\'s words', async () => {
+  const page = await openMaker();
+  const refused = [
+    'Happy new year\nनया साल मुबारक',
+    'สวัสดีปีใหม่',
+    'a face newer than the font \u{1FAE9}',
+  ];
+  for (const text of refused) {
+    const folder = ownCardFolder(`refused-${refused.indexOf(text)}`, text + '\n');
+    let message = '';
+    try {
+      execFileSync(tool('larkpack'), [folder, '-o', folder + '.html', '--template', pageFile],
+          {stdio: 'pipe'});
+    } catch (e) {
+      message = e.stderr.toString().trim().replace(/^larkpack: greeting\.txt: /, '');
+    }
+    assert.ok(message.startsWith('line '), `larkpack took ${JSON.stringify(text)}: ${message}`);
+    // The maker may add what to do about it.
+    const problems = await typeGreeting(page, text);
+    assert.ok(problems.length === 1 && problems[0].startsWith(message),
+        `${JSON.stringify(problems)} against larkpack's ${message}`);
+  }
+  await page.close();
+});
+
 test('an own song is checked by the player\'s check: refused in words, or played', async () => {
   const page = await openMaker();
   const notASong = path.join(work, 'notes.s3m');
@@ -253,18 +346,38 @@ test('an own song is checked by the player\'s check: refused in words, or played
 // The greeting row of the card page at address, read during the first
 // line's hold, against the simulated card of folder at the same moment.
 async function checkGreetingRow(address, folder) {
-  const card = await browser.newPage();
-  await card.goto(address);
-  await waitInPage(card, () => larkPage.firstFrameMs >= 0, 5000);
-  await sleep(1200);
-  const canvas = await canvasPixels(card);
-  const elapsed = await card.evaluate(() => performance.now() - larkPage.firstFrameMs);
-  assert.ok(elapsed > 800 && elapsed < 3500, `the canvas was read ${elapsed} ms in`);
-  const [held] = await simulatedScreens(folder, card, [elapsed / 1000]);
-  for (let y = greetingRows[0]; y <= greetingRows[1]; ++y)
-    for (let x = 0; x < 640; ++x)
-      assert.strictEqual(pixelAt(canvas, x, y), pixelAt(held, x, y), `greeting pixel ${x},${y}`);
-  return card;
+  let card = null;
+  return greetingRowAsSimulated(async () => {
+    if (card) await card.close();
+    card = await browser.newPage();
+    await card.goto(address);
+    await waitInPage(card, () => larkPage.firstFrameMs >= 0, 5000);
+    return card;
+  }, folder);
+}
+
+// The greeting row of a card page in the first line's hold equals the
+// simulated card's of folder at that moment. start() (re)starts the card
+// and gives the page or frame it runs in; a read that misses the hold (on
+// a busy machine) starts it again, up to three times.
+async function greetingRowAsSimulated(start, folder) {
+  for (let tries = 1; ; ++tries) {
+    const card = await start();
+    await waitInPage(card, () => performance.now() - larkPage.firstFrameMs > 1200, 5000);
+    const canvas = await canvasPixels(card);
+    const elapsed = await card.evaluate(() => performance.now() - larkPage.firstFrameMs);
+    const inTheHold = elapsed > 800 && elapsed < 3500;
+    if (!inTheHold && tries < 3) continue;
+    assert.ok(inTheHold, `the canvas was read ${elapsed} ms in`);
+    const [held] = await simulatedScreens(folder, card, [elapsed / 1000]);
+    const colours = new Set();
+    for (let x = 0; x < 640; ++x) colours.add(pixelAt(held, x, 40));
+    assert.ok(colours.size > 1, 'the simulated card shows no greeting then');
+    for (let y = greetingRows[0]; y <= greetingRows[1]; ++y)
+      for (let x = 0; x < 640; ++x)
+        assert.strictEqual(pixelAt(canvas, x, y), pixelAt(held, x, y), `greeting pixel ${x},${y}`);
+    return card;
+  }
 }
 
 // The video's streams: H.264 with AAC (or Opus) in an MP4, or VP9 (or VP8)
@@ -332,6 +445,15 @@ test('the card page shows the greeting of its link, and the served maker offers 
         await settled(maker, builds);
         const link = await maker.$eval('#link', (a) => a.href);
         assert.strictEqual(link, `${base}/larkcard.html#g=${base64url(lines)}`);
+        assert.strictEqual(await maker.$eval('#no-link', (p) => p.hidden), true);
+        // Words the card page cannot show from a link (glyphs it lacks, the
+        // right-to-left layout) get no link, but a word why.
+        for (const words of ['新年快乐', 'שנה טובה']) {
+          assert.deepStrictEqual(await typeGreeting(maker, words), []);
+          assert.deepStrictEqual(await maker.evaluate(() => [
+            document.getElementById('link-area').hidden, document.getElementById('no-link').hidden]),
+          [true, false], words);
+        }
         await maker.close();
 
         const card = await checkGreetingRow(link, folder);

@@ -221,20 +221,22 @@ test('without audio the card plays silent', async () => {
   await page.close();
 });
 
-// Where there is no audio worklet the script processor plays the sound: the
-// output takes the samples in real time.
-test('without an audio worklet the script processor plays', async (t) => {
+// The output's count of samples taken is the music's timeline: it keeps
+// pace with the clock, and never runs ahead of what the card has rendered.
+test('the sound plays in real time', async (t) => {
   if (!withSound) return t.skip(noSound);
   const page = await openCard(browser, pageFile, () => {
-    Object.defineProperty(BaseAudioContext.prototype, 'audioWorklet', {get: () => undefined});
+    window.larkCapturedAudio = [];
   });
-  await waitInPage(page, () => larkPage.firstFrameMs >= 0, 5000);
-  const start = await page.evaluate(() => larkPage.audio.taken);
+  await waitInPage(page, () => larkPage.audio.taken > 0, 5000);
+  const count = () => page.evaluate(() => [performance.now(), larkPage.audio.taken,
+    larkCapturedAudio.reduce((sum, b) => sum + b.length, 0)]);
+  const [start, takenBefore] = await count();
   await sleep(2000);
-  const [kind, taken] = await page.evaluate(() =>
-    [larkPage.audio.node.constructor.name, larkPage.audio.taken]);
-  assert.strictEqual(kind, 'ScriptProcessorNode');
-  assert.ok(taken - start > 49716, `${taken - start} samples taken in 2 s`);
+  const [end, taken, pushed] = await count();
+  const rate = (taken - takenBefore) / ((end - start) / 1000);
+  assert.ok(rate > 49716 * 0.8 && rate < 49716 * 1.2, `${rate.toFixed(0)} samples a second`);
+  assert.ok(taken <= pushed, `${taken} samples taken of ${pushed} rendered`);
   assert.deepStrictEqual(page.errors, []);
   await page.close();
 });
@@ -675,12 +677,19 @@ test('served from a web server the page fetches nothing, not even an icon', asyn
 });
 
 // A screen reader reads the greeting: the line the card shows is the text
-// of a live region, and the canvas is named.
+// of a live region, and the canvas is named. Lines laid out right to left
+// are drawn in display order and joined, but read as written: the words in
+// the order written (Hebrew among Latin, Arabic with digits and a lam-alef),
+// composed (a decomposed Š), without invisible characters (a zero-width
+// space).
 test('the greeting line shown is text for screen readers', async () => {
   const folder = path.join(work, 'spoken');
   fs.mkdirSync(folder);
-  const lines = ['Šťastný nový rok!', '新年快乐'];
-  fs.writeFileSync(path.join(folder, 'greeting.txt'), lines.join('\n') + '\n');
+  const written = ['S\u030Ct\u030Castný nový\u200B rok!', '新年快乐', 'שנה טובה, Happy New Year 2027!',
+    'عام سعيد 2027 والسلام'];
+  const lines = ['Šťastný nový rok!', '新年快乐', 'שנה טובה, Happy New Year 2027!',
+    'عام سعيد 2027 والسلام'];
+  fs.writeFileSync(path.join(folder, 'greeting.txt'), written.join('\n') + '\n');
   const packed = path.join(work, 'spoken.html');
   execFileSync(tool('larkpack'), [folder, '-o', packed, '--template', pageFile]);
   const page = await openCard(browser, packed);
@@ -691,7 +700,7 @@ test('the greeting line shown is text for screen readers', async () => {
   });
   assert.strictEqual(live[0], 'polite');
   assert.ok(live[1] && live[1].length > 10, 'the canvas has no name');
-  // Line 1 at once, line 2 after about 5.5 s.
+  // Line 1 at once, each next one about 5.5 s later.
   for (const line of lines) {
     await waitInPage(page, (text) => document.getElementById('greeting').textContent === text,
         9000, line);

@@ -4,23 +4,32 @@
 // so that the one file works offline.
 //
 //   node assemble.js --shell maker.html --script maker.js --module larkmaker.js
-//     --template larkcard-template.html --assets DIR --songs songs.h
-//     --out maker.html LIBRARY.js...
+//     --wasm larkmaker.wasm --template larkcard-template.html --assets DIR
+//     --songs songs.h --out maker.html [--notice NAME:FILE]... LIBRARY.js...
+//
+// Each --notice is the licence text (FILE) of something compiled into the
+// module (NAME: FriBidi, the fonts), carried in the page as plain text.
+// The module's wasm holds all the glyphs the card's text cells know, most
+// of its size: it goes into the page deflated (raw deflate, which the
+// bundled fflate inflates), in base64.
 //
 // The songs offered are those larkconvert --song offers (songs.h), each by
 // its title, the card's own first; their modules are in DIR.
 'use strict';
 const fs = require('fs');
 const path = require('path');
+const zlib = require('zlib');
 
 const args = process.argv.slice(2);
 const options = {};
 const libraries = [];
+const notices = [];
 for (let i = 0; i < args.length; ++i) {
-  if (args[i].startsWith('--')) options[args[i].slice(2)] = args[++i];
+  if (args[i] === '--notice') notices.push(args[++i]);
+  else if (args[i].startsWith('--')) options[args[i].slice(2)] = args[++i];
   else libraries.push(args[i]);
 }
-for (const name of ['shell', 'script', 'module', 'template', 'assets', 'songs', 'out'])
+for (const name of ['shell', 'script', 'module', 'wasm', 'template', 'assets', 'songs', 'out'])
   if (!options[name]) throw new Error(`assemble.js: --${name} is needed`);
 
 // Script text inside an HTML script element: nothing in it may close the
@@ -66,6 +75,14 @@ put('<!--lark:libraries-->', libraries.map((file) =>
   `<script>\n${scriptText(licenceComment(file) + fs.readFileSync(file, 'utf8'))}\n</script>`)
     .join('\n'));
 put('<!--lark:module-->', `<script>\n${scriptText(fs.readFileSync(options.module, 'utf8'))}\n</script>`);
+const wasm = zlib.deflateRawSync(fs.readFileSync(options.wasm), {level: 9});
+const noticeText = notices.map((notice) => {
+  const [name, file] = [notice.slice(0, notice.indexOf(':')), notice.slice(notice.indexOf(':') + 1)];
+  return `<script type="text/plain" class="licence">${name}, compiled into the module below: ` +
+    `${path.basename(file)}\n${scriptText(fs.readFileSync(file, 'utf8'))}</script>\n`;
+}).join('');
+put('<!--lark:wasm-->', `${noticeText}<script id="maker-wasm" type="application/octet-stream">${
+  wasm.toString('base64')}</script>`);
 put('<!--lark:data-->', `<script id="maker-data" type="application/json">${json}</script>`);
 put('<script src="maker.js"></script>',
     `<script>\n${scriptText(fs.readFileSync(options.script, 'utf8'))}\n</script>`);

@@ -8,15 +8,16 @@ var larkMaker = (function () {
   var $ = function (id) {
     return document.getElementById(id);
   };
-  var maker = {ready: false, busy: 0, downloads: [], files: null, pageHtml: ''};
+  var maker = {ready: false, busy: 0, checks: 0, downloads: [], files: null, pageHtml: ''};
   var M = null;  // the wasm module
   var cardFolder = '/card';
   var pictureFiles = ['image.pal', 'screenh.dat', 'screenl.dat'];
 
   var fromBase64 = function (text) {
-    return Uint8Array.from(atob(text), function (c) {
-      return c.charCodeAt(0);
-    });
+    var binary = atob(text);
+    var bytes = new Uint8Array(binary.length);
+    for (var i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
+    return bytes;
   };
   var latin1Bytes = function (text) {
     var bytes = new Uint8Array(text.length);
@@ -340,6 +341,7 @@ var larkMaker = (function () {
     return /\n$/.test(text) ? text : text + '\n';
   }
   function checkGreeting() {
+    ++maker.checks;
     var text = greetingText();
     var found = text ? M.UTF8ToString(withString(text, M._makerGreetingProblems)) : '';
     var list = found.split('\n').filter(Boolean);
@@ -358,10 +360,14 @@ var larkMaker = (function () {
 
   // The link to the card's own page with these words, where the maker is
   // served from a web server (the card page lies beside it).
+  // The card page shows a link's words only in its own glyphs and
+  // without the right-to-left layout.
   function showLink(text) {
     var served = location.protocol === 'http:' || location.protocol === 'https:';
-    $('link-area').hidden = !served || !text;
-    if (!served || !text) return;
+    var shown = served && text && withString(text, M._makerLinkShows);
+    $('link-area').hidden = !shown;
+    $('no-link').hidden = !served || !text || shown;
+    if (!shown) return;
     var bytes = new TextEncoder().encode(text);
     var binary = '';
     for (var i = 0; i < bytes.length; ++i) binary += String.fromCharCode(bytes[i]);
@@ -760,14 +766,30 @@ var larkMaker = (function () {
   // ---- Start ---------------------------------------------------------------
 
   drawCrop();
-  LarkMaker().then(function (module) {
-    M = module;
-    maker.readyMs = performance.now();
-    M.FS.writeFile('/template.html', latin1Bytes(data.template));
-    M.FS.mkdir('/songs');
-    maker.ready = true;
-    if ($('greeting').value) checkGreeting();
-    rebuild(true);
+  // The module's wasm is in the page deflated (assemble.js), inflated by the
+  // bundled fflate in some tens of milliseconds: after the page's first
+  // frame is painted (the timer set in an animation frame runs after it; a
+  // hidden tab, which paints nothing, starts on the second timer).
+  var moduleStarted = false;
+  function startModule() {
+    if (moduleStarted) return;
+    moduleStarted = true;
+    var started = performance.now();
+    var wasm = fflate.inflateSync(fromBase64(document.getElementById('maker-wasm').textContent));
+    maker.inflateMs = performance.now() - started;
+    LarkMaker({wasmBinary: wasm}).then(function (module) {
+      M = module;
+      maker.readyMs = performance.now();
+      M.FS.writeFile('/template.html', latin1Bytes(data.template));
+      M.FS.mkdir('/songs');
+      maker.ready = true;
+      if ($('greeting').value) checkGreeting();
+      rebuild(true);
+    });
+  }
+  requestAnimationFrame(function () {
+    setTimeout(startModule, 0);
   });
+  setTimeout(startModule, 250);
   return maker;
 })();

@@ -19,6 +19,7 @@
 #include "tools/convert/convert.h"
 #include "tools/convert/quantise.h"
 #include "tools/pack/card_page.h"
+#include "tools/pack/greeting_page.h"
 
 namespace {
 
@@ -153,6 +154,15 @@ EMSCRIPTEN_KEEPALIVE const char* makerGreetingProblems(const char* text) {
   if (answer.empty() && number > 0 && !parseGreeting(text, "the greeting", parsed, problem))
     answer = problem + "\n";
   return answer.c_str();
+}
+
+// Whether the card's own page shows the greeting text (UTF-8 lines) of its
+// link, larkcard.html#g=: the page has only the glyphs of Terminus and no
+// right-to-left layout of its own.
+EMSCRIPTEN_KEEPALIVE int makerLinkShows(const char* text) {
+  PageGreeting page;
+  std::string error;
+  return pageGreeting(text, "", page, error) && page.glyphs.empty() && page.spoken.empty() ? 1 : 0;
 }
 
 // Why the module at path (named as the person's file) cannot be the card's

@@ -69,6 +69,7 @@ bool readCardFolder(const std::string& folder, std::vector<CardFile>& files, std
   if (!pageGreeting(files.back().second, greetingFileName, greeting, error)) return false;
   files.back().second = greeting.text;
   if (!greeting.glyphs.empty()) files.emplace_back(pageGlyphFileName, greeting.glyphs);
+  if (!greeting.spoken.empty()) files.emplace_back(pageSpokenFileName, greeting.spoken);
   return true;
 }
 

@@ -15,7 +15,8 @@ std::string base64(const std::string& bytes);
 // image.pal, screenh.dat and screenl.dat, then adlib.s3m, effects.s3m and
 // greeting.txt where the folder has them as regular files (the card reads
 // nothing else); the greeting as pageGreeting makes it, followed by its
-// glyph file when it needs glyphs beyond Terminus. False with error naming
+// glyph file when it needs glyphs beyond Terminus and its lines as written
+// when some are laid out right to left. False with error naming
 // the file that cannot be read, or the card's message on a greeting it
 // would refuse. With ownFolder (the card's own files), a folder without
 // image.pal is the card's own picture, and its song where the folder has

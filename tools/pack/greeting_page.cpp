@@ -35,8 +35,10 @@ bool pageGreeting(std::string_view greetingBytes, std::string_view fileName, Pag
                   std::string& error) {
   static GreetingText greeting;
   page = PageGreeting{};
-  if (!parseGreeting(greetingBytes, fileName, greeting, error)) return false;
+  std::string written;
+  if (!parseGreeting(greetingBytes, fileName, greeting, error, &written)) return false;
   std::set<char32_t> needed;
+  bool laidOut = false;
   for (int i = 0; i < greeting.lineCount; ++i) {
     const std::string& field = greeting.lines[i];
     const size_t first = field.find_first_not_of(' ');
@@ -44,13 +46,22 @@ bool pageGreeting(std::string_view greetingBytes, std::string_view fileName, Pag
                                  ? ""
                                  : field.substr(first, field.find_last_not_of(' ') - first + 1);
     const std::u32string characters = charactersOf(text);
-    if (std::any_of(characters.begin(), characters.end(), isRightToLeft))
+    const bool rightToLeft = std::any_of(characters.begin(), characters.end(), isRightToLeft);
+    if (rightToLeft)
       page.text.append(leftToRightOverride).append(text).append(popDirectional);
     else
       page.text += text;
     page.text += '\n';
+    laidOut = laidOut || rightToLeft;
     for (const char32_t c : characters)
       if (!terminusHas(c)) needed.insert(c);
+  }
+  // The lines as written, but the blank ones after the last (the file's
+  // lines after its lineCount).
+  if (laidOut) {
+    size_t end = 0;
+    for (int i = 0; i < greeting.lineCount; ++i) end = written.find('\n', end) + 1;
+    page.spoken = written.substr(0, end);
   }
   for (const char32_t c : needed) {
     CellGlyph glyph;

@@ -16,6 +16,10 @@ struct PageGreeting {
   // The page's glyph file (pageGlyphFileName): every glyph the lines need
   // beyond Terminus, sorted by character; empty when they need none.
   std::string glyphs;
+  // The lines as written (pageSpokenFileName), line for line with text,
+  // for screen readers, which need the words in the order they are read;
+  // empty when every line is shown in that order already.
+  std::string spoken;
 };
 
 // greetingBytes (a greeting.txt as the card reads it) made ready for a web

@@ -1,24 +1,12 @@
-// text_native.cpp - composing and bidirectional layout in the programs:
-// utf8proc composes (Unicode's own tables in a small C library, where ICU
-// would bring tens of megabytes), FriBidi orders right-to-left text and
-// joins Arabic letters into their presentation forms.
+// text_bidi.cpp - the bidirectional layout with FriBidi, which orders
+// right-to-left text and joins Arabic letters into their presentation
+// forms: in the programs (Debian's libfribidi) and in the card maker's
+// page (the same version compiled to wasm), so that both lay out alike.
 #include <fribidi.h>
-#include <utf8proc.h>
 
-#include <cstdlib>
 #include <vector>
 
 #include "platform/pc/text_layout.h"
-
-std::string composeNfc(std::string_view text) {
-  const std::string terminated(text);
-  utf8proc_uint8_t* composed =
-      utf8proc_NFC(reinterpret_cast<const utf8proc_uint8_t*>(terminated.c_str()));
-  if (!composed) return terminated;
-  std::string result(reinterpret_cast<const char*>(composed));
-  std::free(composed);
-  return result;
-}
 
 BidiOutcome layOutBidi(const Characters& logical, Characters& visual) {
   const auto length = static_cast<FriBidiStrIndex>(logical.size());
