@@ -34,10 +34,17 @@ std::string utf8(char32_t c) {
 
 // 'क' (Devanagari): the character itself as a person reads it, and its block.
 // A combining mark is shown on a dotted circle, as code charts show it.
+// Built by appending: g++ 12 at -O3 warns (-Wrestrict, wrongly) on a
+// literal added in front of a temporary string here.
 std::string describe(char32_t c, bool mark = false) {
   const std::string block = unicodeBlockName(c);
-  return "'" + std::string(mark ? "\u25CC" : "") + utf8(c) + "' (U+" + hexCode(c, 4) +
-         (block.empty() ? "" : ", " + block) + ")";
+  std::string text = mark ? "'\u25CC" : "'";
+  text += utf8(c);
+  text += "' (U+";
+  text += hexCode(c, 4);
+  if (!block.empty()) text += ", " + block;
+  text += ")";
+  return text;
 }
 
 std::string faultText(const TextLine& line) {
