@@ -24,7 +24,12 @@ namespace {
 // The device's buffer, in time: its thread wakes once per buffer, and the
 // card's exit waits for the device to take the buffer after the last
 // register write (the fade below), up to one buffer. Rounded to a power of
-// two of samples (1024 at the chip's rate, 48 and 44.1 kHz).
+// two of samples (1024 at the chip's rate, 48 and 44.1 kHz). Each wake of
+// the device's thread costs nearly as much as the synthesiser's work for
+// it (a 40 ms buffer took the thread from 0.49 % of a core to 0.37-0.42 %
+// with SDL's dummy driver), but it would make the exit up to 20 ms later,
+// and at 20:00 the card's own exit fade already takes 235 ms of the 260 ms
+// an exit may take.
 constexpr double deviceBufferSeconds = 0.02;
 // The loop is woken for a music event this much after it falls due, so
 // that it runs the next few in the same turn (a pause of the card's song
