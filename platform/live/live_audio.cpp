@@ -1,5 +1,7 @@
 #include "platform/live/live_audio.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <atomic>
 #include <bit>
@@ -50,9 +52,10 @@ struct Audio {
   SDL_AudioStream* resampler = nullptr;  // only when the device's rate is not the chip's
   AudioTimeline timeline;                // rendered on the device's thread
   bool started = false;
-  int lookahead = 0;                       // samples: how far ahead of the device events are run
-  int64_t stopAt = -1;                     // the player's limit in samples (-1: none)
-  SoundRamp fade;                          // the fade at the end (set under the device's lock)
+  bool held = false;    // started, the device waiting until the music is written ahead
+  int lookahead = 0;    // samples: how far ahead of the device events are run
+  int64_t stopAt = -1;  // the player's limit in samples (-1: none)
+  SoundRamp fade;       // the fade at the end (set under the device's lock)
   std::atomic<int64_t> wakeAt{INT64_MAX};  // the loop waits for this sample to fall due
 };
 
@@ -193,6 +196,7 @@ void liveAudioClose() {
   audioClose(audio.timeline);
   audio.timeline.position = 0;
   audio.started = false;
+  audio.held = false;
   audio.stopAt = -1;
   audio.fade = SoundRamp{};
   audio.wakeAt = INT64_MAX;
@@ -216,10 +220,20 @@ void liveAudioEvent(const SDL_Event& event) {
   }
 }
 
+// The device plays from the timeline's start once the loop has run the
+// events the lookahead covers, so the first ones are in as early as every
+// later one: started at once, it would take its first buffers while the
+// loop was still starting, and a loop held up then (a loaded machine) had
+// the song's first notes heard late and the rest on time.
 void liveAudioStart() {
   if (audio.started) return;
   audio.started = true;
-  if (audio.device) SDL_PauseAudioDevice(audio.device, 0);
+  audio.held = audio.device != 0;
+}
+
+void liveAudioPlayHeld() {
+  if (audio.held && audio.device) SDL_PauseAudioDevice(audio.device, 0);
+  audio.held = false;
 }
 
 double liveMusicNow() {
@@ -229,7 +243,9 @@ double liveMusicNow() {
 
 bool liveMusicDue(double at) {
   if (!audio.timeline.synth) return liveElapsed() >= at;
-  return audioSampleAt(at) <= audio.timeline.position + audio.lookahead;
+  const bool due = audioSampleAt(at) <= audio.timeline.position + audio.lookahead;
+  if (!due) liveAudioPlayHeld();
+  return due;
 }
 
 void liveFmSound(double at, int reg, int value) {
@@ -261,5 +277,6 @@ bool liveMusicLimitReached() {
 }
 
 void liveAudioPause(bool paused) {
+  audio.held = false;
   if (audio.device && audio.started) SDL_PauseAudioDevice(audio.device, paused ? 1 : 0);
 }

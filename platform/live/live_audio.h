@@ -3,9 +3,9 @@
 // not run at the chip's rate).
 #pragma once
 
-#include <SDL.h>
-
 #include <string>
+
+union SDL_Event;  // SDL.h, which only the live backend's own files include
 
 // Opens the device, paused until liveAudioStart; false when there is none,
 // with a line on stderr naming program, or (required: the player, which
@@ -22,8 +22,13 @@ void liveAudioRelease();
 // silently.
 void liveAudioEvent(const SDL_Event& event);
 
-// The timeline starts (its 0) here, after the engine's start.
+// The timeline starts (its 0) here, after the engine's start; the device
+// plays once the music is written ahead (the first event not yet due), or
+// at liveAudioPlayHeld.
 void liveAudioStart();
+// A started device held until then plays now (the loop waits with no
+// music queued, so there is nothing to write ahead).
+void liveAudioPlayHeld();
 double liveMusicNow();  // without a device: the seconds since the start
 bool liveMusicDue(double at);
 void liveFmSound(double at, int reg, int value);

@@ -229,6 +229,8 @@ void liveInputService() {
 
 float liveClockReading(double deadline) {
   liveInputService();
+  // No music queued: nothing to write ahead before the device plays.
+  if (!input.musicPending) liveAudioPlayHeld();
   waitUntil(nextChange(deadline));
   input.clock.lastReading = Clock::now();
   const auto reading = static_cast<float>(liveTimeOfDay());

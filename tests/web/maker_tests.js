@@ -254,9 +254,9 @@ async function typeGreeting(page, text) {
 
 // Every script the card's text cells show is the maker's too: wide CJK
 // glyphs, Arabic joined (a lam-alef among them) with its digits left to
-// right, Hebrew among Latin words, emoji. The page it makes is larkpack's
-// from the same folder, byte for byte, and its preview (the card page
-// itself) shows the line as the simulated card does.
+// right, Hebrew among Latin words, emoji, accents typed as marks. The page
+// it makes is larkpack's from the same folder, byte for byte, and its
+// preview (the card page itself) shows the line as the simulated card does.
 test('the maker takes a greeting in every script the card shows, as larkpack does', async () => {
   const page = await openMaker();
   const greetings = [
@@ -264,6 +264,8 @@ test('the maker takes a greeting in every script the card shows, as larkpack doe
     ['Arabic', 'عام سعيد 2027 والسلام عليكم'],
     ['Hebrew and Latin', 'שנה טובה, Happy New Year 2027!'],
     ['emoji', 'Happy New Year 🐉🧧 ❤️ 👍🏽'],
+    // Composed by the browser in the maker, by utf8proc in larkpack.
+    ['Vietnamese typed decomposed', 'Chu\u0301c mu\u031B\u0300ng na\u0306m mo\u031B\u0301i'],
   ];
   for (const [what, line] of greetings) {
     assert.deepStrictEqual(await typeGreeting(page, line), [], what);
@@ -277,13 +279,15 @@ test('the maker takes a greeting in every script the card shows, as larkpack doe
     // The preview plays this page: started again, its greeting row in the
     // first line's hold is the simulated card's.
     const preview = await (await page.$('#preview')).contentFrame();
-    await preview.evaluate(() => {
-      window.playedBefore = true;
-    });
-    await page.click('#restart');
-    await waitInPage(preview, () => !window.playedBefore && typeof larkPage !== 'undefined' &&
-        larkPage.firstFrameMs >= 0, 10000);
-    await greetingRowAsSimulated(preview, folder);
+    await greetingRowAsSimulated(async () => {
+      await preview.evaluate(() => {
+        window.playedBefore = true;
+      });
+      await page.click('#restart');
+      await waitInPage(preview, () => !window.playedBefore && typeof larkPage !== 'undefined' &&
+          larkPage.firstFrameMs >= 0, 10000);
+      return preview;
+    }, folder);
   }
   assert.deepStrictEqual(page.errors, []);
   await page.close();
@@ -342,27 +346,38 @@ test('an own song is checked by the player\'s check: refused in words, or played
 // The greeting row of the card page at address, read during the first
 // line's hold, against the simulated card of folder at the same moment.
 async function checkGreetingRow(address, folder) {
-  const card = await browser.newPage();
-  await card.goto(address);
-  await waitInPage(card, () => larkPage.firstFrameMs >= 0, 5000);
-  await greetingRowAsSimulated(card, folder);
-  return card;
+  let card = null;
+  return greetingRowAsSimulated(async () => {
+    if (card) await card.close();
+    card = await browser.newPage();
+    await card.goto(address);
+    await waitInPage(card, () => larkPage.firstFrameMs >= 0, 5000);
+    return card;
+  }, folder);
 }
 
-// The greeting row of a running card page (a page or a frame) in the
-// first line's hold equals the simulated card's of folder at that moment.
-async function greetingRowAsSimulated(card, folder) {
-  await waitInPage(card, () => performance.now() - larkPage.firstFrameMs > 1200, 5000);
-  const canvas = await canvasPixels(card);
-  const elapsed = await card.evaluate(() => performance.now() - larkPage.firstFrameMs);
-  assert.ok(elapsed > 800 && elapsed < 3500, `the canvas was read ${elapsed} ms in`);
-  const [held] = await simulatedScreens(folder, card, [elapsed / 1000]);
-  const colours = new Set();
-  for (let x = 0; x < 640; ++x) colours.add(pixelAt(held, x, 40));
-  assert.ok(colours.size > 1, 'the simulated card shows no greeting then');
-  for (let y = greetingRows[0]; y <= greetingRows[1]; ++y)
-    for (let x = 0; x < 640; ++x)
-      assert.strictEqual(pixelAt(canvas, x, y), pixelAt(held, x, y), `greeting pixel ${x},${y}`);
+// The greeting row of a card page in the first line's hold equals the
+// simulated card's of folder at that moment. start() (re)starts the card
+// and gives the page or frame it runs in; a read that misses the hold (on
+// a busy machine) starts it again, up to three times.
+async function greetingRowAsSimulated(start, folder) {
+  for (let tries = 1; ; ++tries) {
+    const card = await start();
+    await waitInPage(card, () => performance.now() - larkPage.firstFrameMs > 1200, 5000);
+    const canvas = await canvasPixels(card);
+    const elapsed = await card.evaluate(() => performance.now() - larkPage.firstFrameMs);
+    const inTheHold = elapsed > 800 && elapsed < 3500;
+    if (!inTheHold && tries < 3) continue;
+    assert.ok(inTheHold, `the canvas was read ${elapsed} ms in`);
+    const [held] = await simulatedScreens(folder, card, [elapsed / 1000]);
+    const colours = new Set();
+    for (let x = 0; x < 640; ++x) colours.add(pixelAt(held, x, 40));
+    assert.ok(colours.size > 1, 'the simulated card shows no greeting then');
+    for (let y = greetingRows[0]; y <= greetingRows[1]; ++y)
+      for (let x = 0; x < 640; ++x)
+        assert.strictEqual(pixelAt(canvas, x, y), pixelAt(held, x, y), `greeting pixel ${x},${y}`);
+    return card;
+  }
 }
 
 // The video's streams: H.264 with AAC (or Opus) in an MP4, or VP9 (or VP8)
