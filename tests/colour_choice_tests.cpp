@@ -123,4 +123,35 @@ TEST(ColourChoice, AFlatAreaInAnInksColourStaysThatInk) {
   EXPECT_EQ(drawn.refined, 0.0);
 }
 
+// Inks far from the photo's two colours are fitted to them: the error
+// falls far below what moving the dots alone reaches, the fixed inks stay,
+// and every fitted ink is one the palette can hold (here steps of 1/16).
+TEST(ColourChoice, FittedInksBringThePictureCloser) {
+  const int width = 64, height = 32;
+  const std::vector<Colour3> pixels = picture(width, height, [](int x, int) {
+    return x < 32 ? Colour3{0.7f, 0.35f, 0.2f} : Colour3{0.25f, 0.45f, 0.7f};
+  });
+  const std::vector<uint8_t> choice(pixels.size(), 1), numbers = {0, 13, 1, 2};
+  const std::vector<Colour3> start = {{0, 0, 0}, {1, 1, 1}, {0.5f, 0.5f, 0.5f}, {0.4f, 0.4f, 0.6f}};
+  std::vector<uint8_t> dotsOnly(pixels.size(), 0);
+  diffuse(pixels, width, height, choice, start, numbers, dotsOnly);
+  std::vector<uint8_t> dots = dotsOnly;
+  refineDots(pixels, width, height, choice, start, numbers, dotsOnly, 10);
+  std::vector<Colour3> inks = start;
+  auto sixteenths = [](const Colour3& c) {
+    auto step = [](float v) { return std::round(v * 16) / 16; };
+    return Colour3{step(c.r), step(c.g), step(c.b)};
+  };
+  refineDotsAndInks(pixels, width, height, choice, inks, 2, sixteenths, numbers, dots,
+                    RefineSteps{0, 1, 6});
+  EXPECT_LT(blurredError(pixels, width, height, choice, inks, numbers, dots),
+            0.5 * blurredError(pixels, width, height, choice, start, numbers, dotsOnly));
+  for (size_t k = 0; k < 2; ++k) {
+    EXPECT_EQ(inks[k].r, start[k].r);
+    EXPECT_EQ(inks[k].b, start[k].b);
+  }
+  for (size_t k = 2; k < 4; ++k)
+    for (const float v : {inks[k].r, inks[k].g, inks[k].b}) EXPECT_EQ(v * 16, std::round(v * 16));
+}
+
 }  // namespace

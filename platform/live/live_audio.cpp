@@ -1,5 +1,7 @@
 #include "platform/live/live_audio.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <atomic>
 #include <bit>

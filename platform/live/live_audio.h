@@ -3,9 +3,9 @@
 // not run at the chip's rate).
 #pragma once
 
-#include <SDL.h>
-
 #include <string>
+
+union SDL_Event;  // SDL.h, which only the live backend's own files include
 
 // Opens the device, paused until liveAudioStart; false when there is none,
 // with a line on stderr naming program, or (required: the player, which

@@ -1,9 +1,12 @@
 #include "platform/pc/machine.h"
 
+#include <algorithm>
 #include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 
+#include "platform/pc/trace_time.h"
 #include "platform/platform.h"
 #include "platform/run_status.h"
 
@@ -34,18 +37,55 @@ static void displayChanged(bool pixels) {
   backendCall(machine.backend->display.changed, machineDisplay(), pixels);
 }
 
+namespace {
+
+// At most 511 characters of a line, then its newline.
+constexpr int longestLine = 511;
+
+bool tracing() {
+  return (machine.trace || machine.traceSink) && (!machine.traceWanted || machine.traceWanted());
+}
+
+// A line's time and the space after it, at the start of text.
+int traceHead(char* text) {
+  int length = traceTimeText(backendCall(machine.backend->clock.traceTime), text, longestLine + 1);
+  text[length++] = ' ';
+  return length;
+}
+
+void traceWrite(char* text, int length) {
+  text[length++] = '\n';
+  if (machine.trace) std::fwrite(text, 1, static_cast<size_t>(length), machine.trace);
+  if (machine.traceSink) machine.traceSink->append(text, static_cast<size_t>(length));
+}
+
+// A port access, "out PPP VV" or "in PPP VV", written digit by digit: the
+// lines a traced run has most of.
+void tracePort(const char* op, int port, int value) {
+  if (!tracing()) return;
+  static const char hex[] = "0123456789abcdef";
+  char text[longestLine + 2];
+  int length = traceHead(text);
+  while (*op) text[length++] = *op++;
+  for (const int shift : {8, 4, 0}) text[length++] = hex[(port >> shift) & 15];
+  text[length++] = ' ';
+  text[length++] = hex[(value >> 4) & 15];
+  text[length++] = hex[value & 15];
+  traceWrite(text, length);
+}
+
+}  // namespace
+
 void traceLine(const char* format, ...) {
-  if (!machine.trace && !machine.traceSink) return;
-  if (machine.traceWanted && !machine.traceWanted()) return;
-  char text[512];
-  const int head =
-      std::snprintf(text, sizeof text, "%.6f ", backendCall(machine.backend->clock.traceTime));
+  if (!tracing()) return;
+  char text[longestLine + 2];
+  int length = traceHead(text);
   va_list args;
   va_start(args, format);
-  std::vsnprintf(text + head, sizeof text - static_cast<size_t>(head), format, args);
+  const int rest =
+      std::vsnprintf(text + length, static_cast<size_t>(longestLine + 1 - length), format, args);
   va_end(args);
-  if (machine.trace) std::fprintf(machine.trace, "%s\n", text);
-  if (machine.traceSink) machine.traceSink->append(text).append("\n");
+  traceWrite(text, std::min(length + std::max(rest, 0), longestLine));
 }
 
 bool traceClose(bool keep, std::string& error) {
@@ -68,7 +108,7 @@ static void emitFmSound(void*, int reg, int value) {
 void portOut(int port, int value) {
   beforeOperation();
   value &= 0xFF;
-  traceLine("out %03x %02x", port & 0xFFF, value);
+  tracePort("out ", port & 0xFFF, value);
   if (port >= dacReadIndexPort && port <= dacDataPort) {
     if (dacPortOut(machine.dac, port, value)) {
       platformNoteProgress();  // a fade moving on: the run is still ending
@@ -90,7 +130,7 @@ int portIn(int port) {
     value = dacPortIn(machine.dac, port);
   else if (port == fmIndexPort && machine.fmPresent)
     value = ym3812ReadStatus(machine.fm, backendCall(machine.backend->clock.chipTime));
-  traceLine("in %03x %02x", port & 0xFFF, value);
+  tracePort("in ", port & 0xFFF, value);
   return value;
 }
 

@@ -13,8 +13,11 @@ namespace {
 // water colours and the greeting's colour 15. 0 and 13 first (fixed roles).
 constexpr uint8_t stillNumbers[12] = {0, 13, 1, 2, 3, 4, 5, 6, 8, 9, 10, 14};
 constexpr uint8_t waterNumbers[3] = {12, 11, 7};  // dark, middle, light
-// Sweeps of the dots' refinement: by ten nearly every photo has settled.
-constexpr int refineRounds = 10;
+// After the error diffusion the ten free inks are fitted once to its dots
+// and the dots refined for them in two sweeps; a second fit, or more
+// sweeps, gain a little more (a few percent) for time the card maker's page
+// cannot spare on a large photo.
+constexpr RefineSteps refineSteps{0, 1, 2};
 
 Colour3 pixelColour(const FloatImage& picture, size_t i) {
   return {picture.values[3 * i], picture.values[3 * i + 1], picture.values[3 * i + 2]};
@@ -65,6 +68,11 @@ CardColour toLevels(const Colour3& c) {
 Colour3 fromLevels(const CardColour& c) {
   const ScreenColour s = shownColour(c);
   return {s.red / 255.0f, s.green / 255.0f, s.blue / 255.0f};
+}
+
+// The colour the palette shows nearest to c.
+Colour3 shownInk(const Colour3& c) {
+  return fromLevels(toLevels(c));
 }
 
 // Three water colours from the water's pixels: the means of its darkest,
@@ -185,9 +193,18 @@ namespace {
 std::vector<Colour3> chooseStillColours(const FloatImage& picture,
                                         const std::vector<Colour3>& pixels,
                                         const std::vector<uint8_t>& rippled, CardPalette& palette) {
+  // Every second pixel of every second row is plenty to place the inks
+  // roughly: they are fitted to the dots afterwards. All of them when the
+  // dry part is too thin for that grid.
   std::vector<Oklab> dry;
-  for (size_t i = 0; i < pixels.size(); ++i)
-    if (!rippled[i]) dry.push_back(oklabFromSrgb(pixels[i]));
+  for (int step : {2, 1}) {
+    for (int y = 0; y < picture.height; y += step)
+      for (int x = 0; x < picture.width; x += step) {
+        const size_t i = static_cast<size_t>(y) * picture.width + x;
+        if (!rippled[i]) dry.push_back(oklabFromSrgb(pixels[i]));
+      }
+    if (!dry.empty()) break;
+  }
   palette[0] = legibleBandColour(bandColour(rowsMean(picture, rippled, 0, 16)));
   palette[13] = toLevels(rowsMean(picture, rippled, picture.height - 8, picture.height));
   std::vector<Oklab> centres = {oklabFromSrgb(fromLevels(palette[0])),
@@ -251,16 +268,17 @@ ConvertedCard convertPicture(const FloatImage& photo, const std::vector<uint8_t>
     rippled[i] = !water.empty() && water[i];
   }
   ConvertedCard card;
-  const std::vector<Colour3> inks = chooseStillColours(picture, pixels, rippled, card.palette);
+  std::vector<Colour3> inks = chooseStillColours(picture, pixels, rippled, card.palette);
   chooseWater(pixels, inks, rippled, card.palette);
   card.palette[15] = card.palette[0];
   card.picture = makeIndexedImage(picture.width, picture.height, 0);
   for (size_t i = 0; i < count; ++i) still[i] = !rippled[i];
   diffuse(pixels, picture.width, picture.height, still, inks,
           std::vector<uint8_t>(stillNumbers, stillNumbers + 12), card.picture.pixels);
-  refineDots(pixels, picture.width, picture.height, still, inks,
-             std::vector<uint8_t>(stillNumbers, stillNumbers + 12), card.picture.pixels,
-             refineRounds);
+  refineDotsAndInks(pixels, picture.width, picture.height, still, inks, 2, shownInk,
+                    std::vector<uint8_t>(stillNumbers, stillNumbers + 12), card.picture.pixels,
+                    refineSteps);
+  for (size_t k = 2; k < 12; ++k) card.palette[stillNumbers[k]] = toLevels(inks[k]);
   for (int y = 0; y < picture.height; ++y)
     for (int x = 0; x < picture.width; ++x) {
       const size_t i = static_cast<size_t>(y) * picture.width + x;

@@ -54,11 +54,18 @@ Box makeBox(const std::vector<Oklab>& colours, size_t begin, size_t end) {
   return box;
 }
 
+// The sum is left as soon as it reaches the best so far: the distances that
+// are completed are oklabDistance's to the bit, so the choice is the same.
 size_t nearest(const Oklab& c, const std::vector<Oklab>& inks) {
   size_t best = 0;
   float bestDistance = oklabDistance(c, inks[0]);
   for (size_t k = 1; k < inks.size(); ++k) {
-    const float d = oklabDistance(c, inks[k]);
+    const float dl = c.l - inks[k].l, da = c.a - inks[k].a, db = c.b - inks[k].b;
+    float d = dl * dl;
+    if (d >= bestDistance) continue;
+    d += da * da;
+    if (d >= bestDistance) continue;
+    d += db * db;
     if (d < bestDistance) best = k, bestDistance = d;
   }
   return best;

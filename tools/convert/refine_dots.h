@@ -4,7 +4,9 @@
 // closest to the blurred photo. Error diffusion gets near that in one sweep;
 // this then visits each dot and gives it the ink that brings the blurred
 // picture closer, measured in Oklab with chroma weighted up, until no dot
-// gains (a direct search, as halftoning calls it).
+// gains (a direct search, as halftoning calls it). The inks themselves are
+// fitted to the dots the same way: the colours that, dots as they are,
+// bring the blurred picture closest to the photo.
 #pragma once
 
 #include <cstdint>
@@ -30,3 +32,17 @@ double blurredError(const std::vector<Colour3>& pixels, int width, int height,
 void refineDots(const std::vector<Colour3>& pixels, int width, int height,
                 const std::vector<uint8_t>& choice, const std::vector<Colour3>& inks,
                 const std::vector<uint8_t>& numbers, std::vector<uint8_t>& out, int rounds);
+
+// firstRounds sweeps of refineDots, then fits times the inks and the dots
+// in turn: inks[fixed] on are moved to the colours that bring the blurred
+// picture closest to the blurred photo with the dots as they are (a least
+// squares fit, clamped to 0-1), each as shown() makes it (the nearest colour
+// the palette holds), and the dots refined for them in roundsAfterFit
+// sweeps. The inks before fixed stay as they are.
+struct RefineSteps {
+  int firstRounds = 0, fits = 0, roundsAfterFit = 0;
+};
+void refineDotsAndInks(const std::vector<Colour3>& pixels, int width, int height,
+                       const std::vector<uint8_t>& choice, std::vector<Colour3>& inks, int fixed,
+                       Colour3 (*shown)(const Colour3&), const std::vector<uint8_t>& numbers,
+                       std::vector<uint8_t>& out, const RefineSteps& steps);
