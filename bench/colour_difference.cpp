@@ -6,6 +6,9 @@
 //   colour_difference crop PHOTO OUT.png      the photo as larkconvert crops
 //                                             and scales it (640 x 400)
 //   colour_difference compare SOURCE.png SHOWN.png
+//   colour_difference within-light SOURCE.png OUT.png
+//                                             the source brought within the
+//                                             light the card shows
 //
 // SHOWN may be a whole 640 x 480 screen (a --preview): its picture rows
 // 60-459 are compared.
@@ -14,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/convert/band_colour.h"
 #include "tools/convert/card_files.h"
 #include "tools/convert/convert.h"
 #include "tools/convert/png_io.h"
@@ -131,6 +135,31 @@ int crop(const std::string& photo, const std::string& out) {
   return 0;
 }
 
+// The crop brought within the light the card shows (its lightest level
+// after the fade-in), as larkconvert does before it chooses any colour:
+// what the card's light alone costs, whatever the colours.
+int withinLight(const std::string& sourcePath, const std::string& out) {
+  RgbImage image;
+  std::string error;
+  if (!readPng(sourcePath, image, error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 1;
+  }
+  const float top = shownColour({63, 63, 63}).red / 255.0f;
+  for (size_t i = 0; i < image.rgb.size(); i += 3) {
+    const Colour3 c = withinShownLight(
+        {image.rgb[i] / 255.0f, image.rgb[i + 1] / 255.0f, image.rgb[i + 2] / 255.0f}, top);
+    image.rgb[i] = static_cast<uint8_t>(std::lround(c.r * 255));
+    image.rgb[i + 1] = static_cast<uint8_t>(std::lround(c.g * 255));
+    image.rgb[i + 2] = static_cast<uint8_t>(std::lround(c.b * 255));
+  }
+  if (!writePng(out, image, error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 1;
+  }
+  return 0;
+}
+
 int compare(const std::string& sourcePath, const std::string& shownPath) {
   RgbImage source, shown;
   std::string error;
@@ -159,7 +188,9 @@ int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
   if (argc == 4 && mode == "crop") return crop(argv[2], argv[3]);
   if (argc == 4 && mode == "compare") return compare(argv[2], argv[3]);
+  if (argc == 4 && mode == "within-light") return withinLight(argv[2], argv[3]);
   std::fprintf(stderr,
-               "usage: colour_difference crop PHOTO OUT.png | compare SOURCE.png SHOWN.png\n");
+               "usage: colour_difference crop PHOTO OUT.png | compare SOURCE.png SHOWN.png | "
+               "within-light SOURCE.png OUT.png\n");
   return 2;
 }

@@ -97,7 +97,9 @@ async function cpuOver(browser, ms) {
 
 const format = (cpu) => `${cpu.total.toFixed(2)} % (` +
     Object.entries(cpu.byKind).filter(([, p]) => p >= 0.05)
-        .map(([k, p]) => `${k} ${p.toFixed(1)}`).join(', ') + ')';
+        .map(([k, p]) => `${k} ${p.toFixed(1)}`).join(', ') + ')' +
+    (cpu.turns === undefined ? '' :
+      `; ${cpu.turns.toFixed(1)} turns and ${cpu.frames.toFixed(1)} frames a second`);
 const mean = (values) => values.reduce((a, b) => a + b, 0) / values.length;
 
 // The card's own video: what larkcard --record makes of the card's files.
@@ -143,7 +145,26 @@ async function openPage(browser, url) {
   console.log(`first frame after navigation: median ${times[times.length >> 1].toFixed(1)} ms, ` +
       `range ${times[0].toFixed(1)}-${times[times.length - 1].toFixed(1)} ms over ${loads} loads`);
 
-  // A card playing with its sound: the CPU, and the seconds of music heard.
+  // The card's turns (its sleeps end) and the frames it draws, counted in
+  // the page from now on.
+  const countTurns = (page) => page.evaluate(() => {
+    const counts = window.larkCounts = {turns: 0, frames: 0, since: performance.now()};
+    const sleep = larkPage.sleep, put = larkPage.put;
+    larkPage.sleep = (ms, wakeUp) => sleep(ms, () => {
+      ++counts.turns;
+      wakeUp();
+    });
+    larkPage.put = (...args) => {
+      ++counts.frames;
+      put(...args);
+    };
+  });
+  const turnsSoFar = (page) => page.evaluate(() => {
+    const s = (performance.now() - larkCounts.since) / 1000;
+    return {turns: larkCounts.turns / s, frames: larkCounts.frames / s};
+  });
+  // A card playing with its sound: the CPU, the seconds of music heard, and
+  // its turns and frames a second.
   const playing = async (file) => {
     const page = await openCard(browser, file);
     await page.setViewport(viewport);
@@ -151,8 +172,10 @@ async function openPage(browser, url) {
         {polling: 50, timeout: 10000}).catch(() => {});
     await sleep(3000);
     const taken = await page.evaluate(() => larkPage.audio.taken);
+    await countTurns(page);
     const cpu = await cpuOver(browser, seconds * 1000);
     cpu.heard = (await page.evaluate(() => larkPage.audio.taken) - taken) / 49716;
+    Object.assign(cpu, await turnsSoFar(page));
     await page.close();
     return cpu;
   };
@@ -172,7 +195,8 @@ async function openPage(browser, url) {
     await page.setViewport(viewport);
     await page.waitForFunction(() => larkPage.firstFrameMs >= 0, {polling: 50, timeout: 10000});
     await sleep(3000);
-    silent.push(await cpuOver(browser, seconds * 1000));
+    await countTurns(page);
+    silent.push(Object.assign(await cpuOver(browser, seconds * 1000), await turnsSoFar(page)));
     await page.close();
 
     page = await openPage(browser, 'file://' + videoPage(work, videoFile));

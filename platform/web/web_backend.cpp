@@ -34,12 +34,12 @@ constexpr double catchUpLimitMs = 60000;
 // the thread for this long, so input still arrives.
 constexpr double pollGapMs = 12;
 constexpr int keyBufferSize = 15;  // what a PC keyboard buffer holds
-// Samples rendered ahead of what the output has taken (330 ms): enough to
-// cover a late turn of the page. A turn of the card tops the sound up when a
-// block of room is free, so rendering mostly rides on the card's own steps;
-// a card that sleeps longer is woken for the sound once only lowWater is
-// left.
-constexpr int64_t lookahead = 16384;
+// Samples rendered ahead of what the output has taken (660 ms; the sound
+// is heard on time however far ahead it is rendered). A turn of the card
+// tops the sound up when a block of room is free, so rendering rides on the
+// card's own steps, which come at least every 200 ms (the water's); only a
+// card that sleeps longer is woken for the sound, once lowWater is left.
+constexpr int64_t lookahead = 32768;
 constexpr int64_t topUpRoom = 4096;
 constexpr int64_t lowWater = 8192;
 // Turns in a row that skip the sleep so that the music's event can run
