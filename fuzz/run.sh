@@ -3,7 +3,8 @@
 # rows, greeting, folder or photo) for SECONDS, starting from the seeds in
 # fuzz/corpus/TARGET and the inputs kept in fuzz/regressions/TARGET. New inputs go to
 # build/fuzz/corpus/TARGET, crashes to build/fuzz/artifacts/TARGET/.
-# SECONDS 0 only replays the seeds and regressions.
+# SECONDS 0 only replays the seeds and regressions, refusing any single
+# allocation over 256 MB (a small input that claims a huge chunk shows there).
 # FUZZ_WORKERS=N runs N processes (libFuzzer's fork mode, default 1).
 # Build first: cmake --preset fuzz && cmake --build --preset fuzz -j
 set -e
@@ -30,7 +31,7 @@ dictionary=
 [ -f "fuzz/$target.dict" ] && dictionary=-dict=fuzz/$target.dict
 
 if [ "$seconds" = 0 ]; then
-  exec "$program" -runs=0 -max_len=$maxLen "fuzz/corpus/$target" "fuzz/regressions/$target"
+  exec "$program" -runs=0 -malloc_limit_mb=256 -max_len=$maxLen "fuzz/corpus/$target" "fuzz/regressions/$target"
 fi
 workers=${FUZZ_WORKERS:-1}
 fork=

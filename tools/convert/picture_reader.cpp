@@ -103,6 +103,11 @@ bool readPng(std::FILE* file, const std::string& path, const PictureSize& size,
   // No chunk of text or metadata may take more than the picture's rows do.
   png_set_user_limits(png, largestSide, largestSide);
   png_set_chunk_malloc_max(png, 64u << 20);
+  // Only the pixels and their palette are used: every other chunk is skipped
+  // unread. libpng reports a chunk over the limit above only as a warning and
+  // then reads it whole anyway, so a few bytes claiming a huge text or palette
+  // chunk took the length they claimed in memory (about 1 GB).
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
   png_read_info(png, info);
   // The size is checked against the budget before any buffer is made.
   if (!pictureSizeAllowed(path, png_get_image_width(png, info), png_get_image_height(png, info),
