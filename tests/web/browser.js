@@ -4,6 +4,7 @@
 //   LARK_BROWSER  chromium (the default) or firefox
 //   LARK_CHROMIUM, LARK_FIREFOX  the browser's program, when it is not on PATH
 'use strict';
+const assert = require('assert');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
@@ -144,5 +145,21 @@ async function waitInPage(page, test, ms, ...args) {
   await page.waitForFunction(test, {timeout: ms, polling: 50}, ...args);
 }
 
+// The canvas's pixel at x, y of RGBA bytes 640 wide, as one number.
+const pixelAt = (rgba, x, y) => rgba.readUInt32BE((y * 640 + x) * 4);
+// The greeting's text row (row 3 of 8 x 16 cells) changes colour with time.
+const greetingRows = [32, 47];
+
+// The greeting row of canvas equals that of held, the simulated card's
+// screen at the same moment, which must show a greeting then.
+function assertGreetingRowAsHeld(canvas, held) {
+  const colours = new Set();
+  for (let x = 0; x < 640; ++x) colours.add(pixelAt(held, x, 40));
+  assert.ok(colours.size > 1, 'the simulated card shows no greeting then');
+  for (let y = greetingRows[0]; y <= greetingRows[1]; ++y)
+    for (let x = 0; x < 640; ++x)
+      assert.strictEqual(pixelAt(canvas, x, y), pixelAt(held, x, y), `greeting pixel ${x},${y}`);
+}
+
 module.exports = {browserName, launch, soundPlays, openCard, sleep, canvasPixels, pngPixels, waitInPage,
-  emulateTouchPhone};
+  emulateTouchPhone, pixelAt, greetingRows, assertGreetingRowAsHeld};

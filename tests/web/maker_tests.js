@@ -15,7 +15,8 @@ const http = require('http');
 const os = require('os');
 const path = require('path');
 const {test, before, after} = require('node:test');
-const {launch, openCard, sleep, canvasPixels, pngPixels, waitInPage} = require('./browser');
+const {launch, openCard, sleep, canvasPixels, pngPixels, waitInPage, pixelAt, greetingRows,
+  assertGreetingRowAsHeld} = require('./browser');
 const {unzipSync} = require(path.join(__dirname, '../../tools/maker/node_modules/fflate'));
 
 const makerFile = path.resolve(process.env.LARK_MAKER);
@@ -84,8 +85,6 @@ function terminalFolder(name, greeting, song) {
   return folder;
 }
 
-const pixelAt = (rgba, x, y) => rgba.readUInt32BE((y * 640 + x) * 4);
-const greetingRows = [32, 47];
 
 // Pixels of the canvas unlike the simulated screen, outside the greeting's
 // row and the water (the colours that move), where sims (taken a rotation
@@ -370,12 +369,7 @@ async function greetingRowAsSimulated(start, folder) {
     if (!inTheHold && tries < 3) continue;
     assert.ok(inTheHold, `the canvas was read ${elapsed} ms in`);
     const [held] = await simulatedScreens(folder, card, [elapsed / 1000]);
-    const colours = new Set();
-    for (let x = 0; x < 640; ++x) colours.add(pixelAt(held, x, 40));
-    assert.ok(colours.size > 1, 'the simulated card shows no greeting then');
-    for (let y = greetingRows[0]; y <= greetingRows[1]; ++y)
-      for (let x = 0; x < 640; ++x)
-        assert.strictEqual(pixelAt(canvas, x, y), pixelAt(held, x, y), `greeting pixel ${x},${y}`);
+    assertGreetingRowAsHeld(canvas, held);
     return card;
   }
 }

@@ -15,7 +15,7 @@ const path = require('path');
 const {test, before, after} = require('node:test');
 const http = require('http');
 const {browserName, launch, soundPlays, openCard, sleep, canvasPixels, pngPixels, waitInPage,
-  emulateTouchPhone} = require('./browser');
+  emulateTouchPhone, pixelAt, greetingRows, assertGreetingRowAsHeld} = require('./browser');
 
 const pageFile = path.resolve(process.env.LARK_PAGE);
 const dev = path.resolve(process.env.LARK_DEV);
@@ -42,14 +42,7 @@ after(async () => {
   fs.rmSync(work, {recursive: true, force: true});
 });
 
-// The greeting's text row (row 3 of 8 x 16 cells) changes colour with time.
-const greetingRows = [32, 47];
 const inGreetingRow = (y) => y >= greetingRows[0] && y <= greetingRows[1];
-
-function pixelAt(rgba, x, y) {
-  const i = (y * 640 + x) * 4;
-  return rgba.readUInt32BE(i);
-}
 
 // The simulated machine's screen of the card in folder at the given moments
 // (seconds after the start), as RGBA.
@@ -378,12 +371,7 @@ for (const [what, greeting] of packedGreetings) {
     // simulated card's.
     const {canvas, elapsed} = await canvasInTheHold(packed);
     const [held] = await simulatedScreens(folder, page, [elapsed / 1000]);
-    const rowColours = new Set();
-    for (let x = 0; x < 640; ++x) rowColours.add(pixelAt(held, x, 40));
-    assert.ok(rowColours.size > 1, 'no greeting shown');
-    for (let y = greetingRows[0]; y <= greetingRows[1]; ++y)
-      for (let x = 0; x < 640; ++x)
-        assert.strictEqual(pixelAt(canvas, x, y), pixelAt(held, x, y), `greeting pixel ${x},${y}`);
+    assertGreetingRowAsHeld(canvas, held);
     assert.notStrictEqual(fs.statSync(packed).size, fs.statSync(pageFile).size);
     await page.close();
   });
