@@ -9,8 +9,7 @@ double pageMidnight();  // seconds since local midnight, now
 // Gives the browser the thread for ms milliseconds (0: one turn of its event
 // loop); the card's stack is kept and resumed afterwards.
 void pageSleep(int ms);
-int pageTakeInputs();     // keys and clicks since the last call
-void pageRequestFrame();  // webPresent runs at the next animation frame
+int pageTakeInputs();  // keys and clicks since the last call
 // Copies the box (inclusive corners) of the 640x480 RGBA image at rgba to the
 // canvas.
 void pagePut(const uint8_t* rgba, int x1, int y1, int x2, int y2);

@@ -37,9 +37,6 @@ mergeInto(LibraryManager.library, {
   pageTakeInputs: function () {
     return larkPage.takeInputs();
   },
-  pageRequestFrame: function () {
-    larkPage.requestFrame();
-  },
   pagePut: function (rgba, x1, y1, x2, y2) {
     larkPage.put(HEAPU8, rgba, x1, y1, x2, y2);
   },

@@ -56,14 +56,14 @@ struct Web {
   DisplayView display{};
   ScreenView view;
   std::vector<ViewSpan> spans;  // what the next frame draws
-  bool frameRequested = false;
-  bool queuePending = false;  // music pauses are queued
-  double queueEnd = 0;        // music time at which they run out
-  bool sound = false;         // the page has an audio output
-  AudioTimeline timeline;     // its samples go to the page's output
-  int64_t renderTarget = 0;   // the sample the render in progress goes up to
-  std::vector<float> block;   // what the renders make, handed on in one piece
-  int eventTurns = 0;         // clock reads in a row that skipped the sleep
+  bool frameWanted = false;     // the display changed since the canvas was drawn
+  bool queuePending = false;    // music pauses are queued
+  double queueEnd = 0;          // music time at which they run out
+  bool sound = false;           // the page has an audio output
+  AudioTimeline timeline;       // its samples go to the page's output
+  int64_t renderTarget = 0;     // the sample the render in progress goes up to
+  std::vector<float> block;     // what the renders make, handed on in one piece
+  int eventTurns = 0;           // clock reads in a row that skipped the sleep
   uint8_t rgba[480][640][4] = {};
 };
 
@@ -104,7 +104,39 @@ void takeInputs() {
   web.keysWaiting = std::min(keyBufferSize, web.keysWaiting + pageTakeInputs());
 }
 
+// A frame: the pixels whose colours changed since the last one are brought
+// up to date in the page's image, and the box around them goes to the canvas
+// in one piece. It is drawn when the card hands the thread back rather than
+// at the browser's next animation frame: asking for one keeps the browser
+// making frames for a while after, which cost more than the card itself.
+void present() {
+  if (!web.frameWanted || !web.display.screen) return;
+  web.frameWanted = false;
+  const Screen& screen = *web.display.screen;
+  const Dac& dac = *web.display.dac;
+  viewChangedSpans(web.view, screen, dac, web.spans);
+  if (web.spans.empty()) return;
+  uint8_t colours[16][4];
+  for (int k = 0; k < 16; ++k) {
+    for (int c = 0; c < 3; ++c) colours[k][c] = dacLevel(dac.entries[k][c]);
+    colours[k][3] = 255;
+  }
+  int x1 = screenWidth, y1 = screenHeight, x2 = -1, y2 = -1;
+  for (const ViewSpan& span : web.spans) {
+    for (int x = span.x1; x <= span.x2; ++x)
+      std::copy_n(colours[screen.pixels[span.y][x] & 15], 4, web.rgba[span.y][x]);
+    x1 = std::min<int>(x1, span.x1);
+    x2 = std::max<int>(x2, span.x2);
+    y1 = std::min<int>(y1, span.y);
+    y2 = std::max<int>(y2, span.y);
+  }
+  pagePut(&web.rgba[0][0][0], x1, y1, x2, y2);
+}
+
+// The thread goes back to the browser: what the card drew since the last
+// turn goes to the canvas first, all of a step's colour changes in one frame.
 void yieldFor(double ms) {
+  present();
   pushAudio();
   pageSleep(static_cast<int>(std::ceil(std::max(0.0, ms))));
   web.lastYieldMs = pageNow();
@@ -178,9 +210,7 @@ void consumeKey() {
 void displayChanged(const DisplayView& display, bool pixels) {
   web.display = display;
   if (pixels) viewPixelsChanged(web.view);
-  if (web.frameRequested) return;
-  web.frameRequested = true;
-  pageRequestFrame();
+  web.frameWanted = true;
 }
 
 // The words the card writes go to the page as text too, for screen readers.
@@ -215,6 +245,7 @@ double musicSeconds() {
 
 // The card is over (or failed): the page offers to play it again.
 void stop(const DisplayView&) {
+  present();
   audioClose(web.timeline);
   web.sound = false;
   pageEnded();
@@ -258,31 +289,4 @@ const Backend* webBackend(const char* program, const LiveOptions&, bool withSoun
 // Called by the page for each card file it carries.
 extern "C" EMSCRIPTEN_KEEPALIVE void webPutFile(const char* name, const char* bytes, int length) {
   putMemoryFile(name, std::string_view(bytes, static_cast<size_t>(length)));
-}
-
-// The page's animation frame: the pixels whose colours changed since the
-// last frame are brought up to date in the page's image, and the box around
-// them goes to the canvas in one piece.
-extern "C" EMSCRIPTEN_KEEPALIVE void webPresent() {
-  web.frameRequested = false;
-  if (!web.display.screen) return;
-  const Screen& screen = *web.display.screen;
-  const Dac& dac = *web.display.dac;
-  viewChangedSpans(web.view, screen, dac, web.spans);
-  if (web.spans.empty()) return;
-  uint8_t colours[16][4];
-  for (int k = 0; k < 16; ++k) {
-    for (int c = 0; c < 3; ++c) colours[k][c] = dacLevel(dac.entries[k][c]);
-    colours[k][3] = 255;
-  }
-  int x1 = screenWidth, y1 = screenHeight, x2 = -1, y2 = -1;
-  for (const ViewSpan& span : web.spans) {
-    for (int x = span.x1; x <= span.x2; ++x)
-      std::copy_n(colours[screen.pixels[span.y][x] & 15], 4, web.rgba[span.y][x]);
-    x1 = std::min<int>(x1, span.x1);
-    x2 = std::max<int>(x2, span.x2);
-    y1 = std::min<int>(y1, span.y);
-    y2 = std::max<int>(y2, span.y);
-  }
-  pagePut(&web.rgba[0][0][0], x1, y1, x2, y2);
 }

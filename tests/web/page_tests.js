@@ -158,6 +158,31 @@ for (const [what, end] of [
   });
 }
 
+// The exit fade's sixteen steps come 10 ms apart, faster than the browser
+// makes frames: each is drawn all the same, so a pixel of the picture shows
+// a shade for every step.
+test('every step of the exit fade reaches the canvas', async () => {
+  const page = await openCard(browser, pageFile);
+  await waitInPage(page, () => larkPage.firstFrameMs >= 0, 5000);
+  await sleep(1500);  // the fade-in is over
+  await page.evaluate(() => {
+    const put = larkPage.put;
+    window.exitShades = [];
+    larkPage.put = function (...args) {
+      put.apply(this, args);
+      const sky = document.getElementById('screen').getContext('2d').getImageData(320, 200, 1, 1);
+      window.exitShades.push(Array.from(sky.data.slice(0, 3)).join(','));
+    };
+  });
+  await page.keyboard.press('KeyQ');
+  await waitInPage(page, () => larkPage.ended, 5000);
+  const shades = await page.evaluate(() => window.exitShades);
+  assert.ok(new Set(shades).size >= 16, `shades drawn in the exit fade: ${shades.join(' ')}`);
+  assert.strictEqual(shades[shades.length - 1], '0,0,0');
+  assert.deepStrictEqual(page.errors, []);
+  await page.close();
+});
+
 test('a double click does not end the card', async () => {
   const page = await openCard(browser, pageFile);
   await waitInPage(page, () => larkPage.firstFrameMs >= 0, 5000);
