@@ -12,10 +12,11 @@
 // CPU is read from /proc for every process of the browser (the pages'
 // renderers, the audio service, the browser and the rest), and the same
 // browser showing a blank page is taken off, so each page's own share is the
-// difference. The blank page, the card, the card without sound (a browser
+// difference. The blank page, the card, the card in a tab hidden behind a
+// blank one (still playing its music), the card without sound (a browser
 // with no audio output, as a phone in silent mode may be) and the video
 // take turns, rounds times, so that a change in the machine's load falls on
-// all four. Without
+// all of them. Without
 // --video the MP4 is made by the dev build's larkcard --record from the
 // card's own files. With --also, another build of the page (the one before
 // a change) plays with sound in each round too, for a comparison in one run.
@@ -164,22 +165,26 @@ async function openPage(browser, url) {
     return {turns: larkCounts.turns / s, frames: larkCounts.frames / s};
   });
   // A card playing with its sound: the CPU, the seconds of music heard, and
-  // its turns and frames a second.
-  const playing = async (file) => {
+  // its turns and frames a second. Behind another tab (a blank page), the
+  // card's page is hidden and still plays.
+  const playing = async (file, behind = false) => {
     const page = await openCard(browser, file);
     await page.setViewport(viewport);
     await page.waitForFunction(() => larkPage.audio.running() && larkPage.audio.taken > 0,
         {polling: 50, timeout: 10000}).catch(() => {});
+    const front = behind ? await openPage(browser, 'about:blank') : null;
+    if (front) await front.bringToFront();
     await sleep(3000);
     const taken = await page.evaluate(() => larkPage.audio.taken);
     await countTurns(page);
     const cpu = await cpuOver(browser, seconds * 1000);
     cpu.heard = (await page.evaluate(() => larkPage.audio.taken) - taken) / 49716;
     Object.assign(cpu, await turnsSoFar(page));
+    if (front) await front.close();
     await page.close();
     return cpu;
   };
-  const blank = [], card = [], silent = [], video = [], other = [];
+  const blank = [], card = [], hidden = [], silent = [], video = [], other = [];
   for (let round = 0; round < rounds; ++round) {
     let page = await openPage(browser, 'about:blank');
     await sleep(2000);
@@ -187,6 +192,7 @@ async function openPage(browser, url) {
     await page.close();
 
     card.push(await playing(pageFile));
+    hidden.push(await playing(pageFile, true));
     if (otherFile) other.push(await playing(otherFile));
 
     page = await openCard(browser, pageFile, () => {
@@ -211,7 +217,8 @@ async function openPage(browser, url) {
   const videoOwn = mean(video.map((c, i) => c.total - blank[i].total));
   console.log(`CPU over ${rounds} x ${seconds} s each, percent of one core, the whole browser:`);
   blank.forEach((b, i) => console.log(`  round ${i + 1}: blank  ${format(b)}\n` +
-      `           card   ${format(card[i])}\n           silent ${format(silent[i])}\n` +
+      `           card   ${format(card[i])}\n           hidden ${format(hidden[i])}\n` +
+      `           silent ${format(silent[i])}\n` +
       `           video  ${format(video[i])}`));
   const heard = mean(card.map((c) => c.heard));
   console.log(`  the card's own:  ${cardOwn.toFixed(2)} % (${heard.toFixed(1)} s ` +
@@ -223,6 +230,8 @@ async function openPage(browser, url) {
         `${mean(other.map((c) => c.heard)).toFixed(1)} s of music); card / it: ` +
         `${(cardOwn / otherOwn).toFixed(2)}`);
   }
+  console.log(`  hidden behind a blank tab, its own: ` +
+      `${mean(hidden.map((c, i) => c.total - blank[i].total)).toFixed(2)} %`);
   console.log(`  silent, its own: ${silentOwn.toFixed(2)} %`);
   console.log(`  the video's own: ${videoOwn.toFixed(2)} %`);
   console.log(`  card / video:    ${(cardOwn / videoOwn).toFixed(2)}`);

@@ -629,6 +629,30 @@ test('a card hidden in another tab catches up when it is shown again', async () 
 
 // A card folder without a song makes a page without sound: no audio output
 // and no sound button, even where the browser would want a gesture.
+// A hidden page draws nothing; shown again, it shows where the card is:
+// here the text screen of a card that ended while it was hidden.
+test('a card that ends while hidden shows the text screen when shown again', async () => {
+  const page = await openCard(browser, pageFile, () => {
+    window.AudioContext = undefined;
+  });
+  await waitInPage(page, () => larkPage.firstFrameMs >= 0, 5000);
+  await sleep(1500);  // the fade-in is over
+  const other = await browser.newPage();
+  await other.goto('about:blank');
+  await other.bringToFront();
+  assert.strictEqual(await page.evaluate(() => document.visibilityState), 'hidden');
+  await page.evaluate(() => dispatchEvent(new KeyboardEvent('keydown', {key: 'q'})));
+  await waitInPage(page, () => larkPage.ended, 20000);
+  await page.bringToFront();
+  await waitInPage(page, () => document.visibilityState === 'visible', 5000);
+  await other.close();
+  const canvas = await canvasPixels(page);
+  for (let i = 0; i < canvas.length; i += 4)
+    assert.strictEqual(canvas.readUInt32BE(i), 0x000000ff, `pixel ${i / 4} is not black`);
+  assert.deepStrictEqual(page.errors, []);
+  await page.close();
+});
+
 test('larkpack\'s page of a card without a song has no sound button', async () => {
   const folder = path.join(work, 'no-song');
   fs.mkdirSync(folder);
