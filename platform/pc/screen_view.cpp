@@ -12,19 +12,19 @@ void viewShowEverything(ScreenView& view) {
 
 namespace {
 
-void findRuns(ScreenView& view) {
-  for (auto& runs : view.runs) runs.clear();
-  for (int y = 0; y < 480; ++y) {
+void findRuns(ScreenView& view, int band) {
+  for (auto& runs : view.runs[band]) runs.clear();
+  for (int y = band * viewBandRows; y < (band + 1) * viewBandRows; ++y) {
     const uint8_t* row = view.shownPixels[y];
     for (int x = 0; x < 640;) {
       int end = x;
       while (end + 1 < 640 && row[end + 1] == row[x]) ++end;
-      view.runs[row[x] & 15].push_back(
+      view.runs[band][row[x] & 15].push_back(
           {static_cast<int16_t>(y), static_cast<int16_t>(x), static_cast<int16_t>(end)});
       x = end + 1;
     }
   }
-  view.runsStale = false;
+  view.bandFound[band] = true;
 }
 
 bool sameColour(const uint8_t a[3], const uint8_t b[3]) {
@@ -61,7 +61,7 @@ void viewChangedSpans(ScreenView& view, const Screen& screen, const Dac& dac,
     std::memcpy(view.shownPixels, screen.pixels, sizeof view.shownPixels);
     std::memcpy(view.shownDac, dac.entries, sizeof view.shownDac);
     view.everything = view.pixelsChanged = false;
-    view.runsStale = true;
+    std::memset(view.bandFound, 0, sizeof view.bandFound);
     return;
   }
   bool rowDiffers[480] = {};
@@ -73,19 +73,20 @@ void viewChangedSpans(ScreenView& view, const Screen& screen, const Dac& dac,
   bool anyEntry = false;
   for (int k = 0; k < 16; ++k)
     anyEntry |= entryChanged[k] = !sameColour(view.shownDac[k], dac.entries[k]);
-  if (anyEntry) {
-    if (view.runsStale) findRuns(view);
-    for (int k = 0; k < 16; ++k)
-      if (entryChanged[k])
-        for (const ViewSpan& run : view.runs[k])
-          if (!rowDiffers[run.y]) spans.push_back(run);
-  }
+  if (anyEntry)
+    for (int band = 0; band < viewBands; ++band) {
+      if (!view.bandFound[band]) findRuns(view, band);
+      for (int k = 0; k < 16; ++k)
+        if (entryChanged[k])
+          for (const ViewSpan& run : view.runs[band][k])
+            if (!rowDiffers[run.y]) spans.push_back(run);
+    }
   // Rows whose indices changed: pixel by pixel.
   for (int y = 0; y < 480; ++y) {
     if (!rowDiffers[y]) continue;
     rowSpans(view, screen, dac, y, spans);
     std::memcpy(view.shownPixels[y], screen.pixels[y], 640);
-    view.runsStale = true;
+    view.bandFound[y / viewBandRows] = false;
   }
   std::memcpy(view.shownDac, dac.entries, sizeof view.shownDac);
   view.pixelsChanged = false;

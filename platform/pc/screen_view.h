@@ -2,7 +2,9 @@
 // is drawn again only when the colour it shows changed: its index changed to
 // one of another colour, or the DAC entry of its index did. A DAC change
 // alters just the pixels of the entries it touched, so those are found from
-// runs of each colour kept while the pixels stay the same.
+// runs of each colour kept while the pixels stay the same; the runs are kept
+// per band of rows, so that drawing a line of text finds again only the
+// runs of the bands it touched.
 #pragma once
 
 #include <cstdint>
@@ -16,13 +18,16 @@ struct ViewSpan {
   int16_t y, x1, x2;
 };
 
+constexpr int viewBandRows = 16;
+constexpr int viewBands = screenHeight / viewBandRows;
+
 struct ScreenView {
-  bool everything = true;     // the window needs every pixel (shown, resized)
-  bool pixelsChanged = true;  // some pixel indices may differ from shownPixels
-  bool runsStale = true;      // runs must be found again from shownPixels
+  bool everything = true;          // the window needs every pixel (shown, resized)
+  bool pixelsChanged = true;       // some pixel indices may differ from shownPixels
+  bool bandFound[viewBands] = {};  // the band's runs are those of shownPixels
   uint8_t shownDac[16][3] = {};
-  uint8_t shownPixels[480][640] = {};
-  std::vector<ViewSpan> runs[16];  // the runs of each colour index in shownPixels
+  uint8_t shownPixels[screenHeight][screenWidth] = {};
+  std::vector<ViewSpan> runs[viewBands][16];  // each band's runs of each colour index
 };
 
 // Some pixel indices changed.
