@@ -14,6 +14,9 @@
 # card's options: LIVE_SCREEN=1366x768 LIVE_ARGS=--fullscreen measures the
 # picture stretched to a laptop screen's height, LIVE_ARGS="--fullscreen
 # --integer-scale" the same screen at a whole scale.
+# PROGRAM may also be build/dev/bench/live_floor (LIVE_ARGS its options),
+# the least a window and a sound device cost here; it keeps no trace, so
+# only its CPU figures and its exit are printed.
 set -e
 program=${1:?usage: live_cpu.sh PROGRAM [SECONDS [HH:MM]]}
 seconds=${2:-20}
@@ -33,8 +36,10 @@ xvfb=$!
 trap 'kill $xvfb 2>/dev/null; rm -rf "$out"' EXIT
 for _ in $(seq 100); do [ -s "$out/display" ] && break; sleep 0.1; done
 display=:$(cat "$out/display")
+trace="--trace $out/trace"
+[ "$(basename "$program")" = live_floor ] && trace=
 DISPLAY=$display SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} /usr/bin/time -f "%U %S %e" -o "$out/time" \
-  "$program" ${LIVE_ARGS:-} --trace "$out/trace" &
+  "$program" ${LIVE_ARGS:-} $trace &
 timer=$!
 echo "local time at the start: $(date '+%H:%M:%S')${TZ:+ (TZ=$TZ)}"
 
@@ -75,6 +80,10 @@ echo $(cat "$out/first" "$out/last") | awk -v hz="$(getconf CLK_TCK)" '{
     wall, 100 * ($5 - $1) / hz / wall, ($6 + $7 - $2 - $3) / wall, ($6 - $2) / wall, ($7 - $3) / wall }'
 join "$out/first-threads" "$out/last-threads" | awk -v hz="$(getconf CLK_TCK)" -v wall="$(echo $(cat "$out/first" "$out/last") | awk '{ print ($8 - $4) / 1e9 }')" \
   '{ printf "  thread %-16s CPU %.2f %%, %.1f context switches/s\n", $2, 100 * ($6 - $3) / hz / wall, ($7 - $4) / wall }'
+if [ -z "$trace" ]; then
+  awk -v a="$pressed" -v b="$ended" 'BEGIN { printf "exit: %.0f ms after the key was sent\n", (b - a) / 1e6 }'
+  exit 0
+fi
 awk -v p="$pressing" -v a="$pressed" -v b="$ended" -v k="$(sed -n 's/ key$//p' "$out/trace" | head -1)" \
   -v f="$(awk '$2 == "out" && $3 == "3c8" && $4 == "00" { t = $1 } END { print t }' "$out/trace")" \
   'BEGIN { printf "exit: %.0f ms after the key was sent, %.0f ms after xdotool began (the exit fade: %.0f ms)\n", (b - a) / 1e6, (b - p) / 1e6, 1000 * (f - k) }'
